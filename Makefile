@@ -1,0 +1,31 @@
+# One-command entry points over CMake.
+#   make play   build the Release engine and start it
+#   make test   install what is missing, build and run the whole test suite
+JOBS ?= $(shell nproc)
+
+.PHONY: deps release play test test-release test-sanitize clean
+
+deps:
+	@bash scripts/setup-deps.sh
+
+release: deps
+	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DTAMSIN_BUILD_TESTS=OFF >/dev/null
+	cmake --build build/release -j $(JOBS)
+
+play: release
+	@./build/release/tamsin
+
+test-release: deps
+	cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Release >/dev/null
+	cmake --build build/test -j $(JOBS)
+	cd build/test && ctest --output-on-failure -j $(JOBS)
+
+test-sanitize: deps
+	cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DTAMSIN_SANITIZE=ON -DTAMSIN_DEBUG_CHECKS=ON >/dev/null
+	cmake --build build/asan -j $(JOBS)
+	cd build/asan && ctest --output-on-failure -j $(JOBS)
+
+test: test-release test-sanitize
+
+clean:
+	rm -rf build

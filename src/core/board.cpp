@@ -1,0 +1,230 @@
+#include "core/board.h"
+
+#include <cstring>
+
+namespace tamsin {
+
+int32_t board[BOARD_CELLS];
+int32_t engine_king_sq;
+int32_t opp_king_sq;
+int32_t engine_piece_list[PIECE_LIST_SIZE] = {-1};
+int32_t opp_piece_list[PIECE_LIST_SIZE] = {-1};
+int32_t engine_list_end;
+int32_t opp_list_end;
+int32_t piece_value[NUM_CODES];
+int32_t material_value[NUM_CODES];
+Key zobrist[NUM_CODES * 128];
+Key hash_key;
+Key pawn_key;
+int32_t engine_colour = WHITE;
+int32_t castle_rights = 3;
+int32_t move_number = 0;
+char engine_move_text[512][8];
+char opp_move_text[512][8];
+int32_t opp_promo_piece = O_QUEEN;
+int32_t endgame_rules;
+int32_t chosen_from;
+int32_t chosen_to;
+int32_t ply = 1;
+int32_t depth_limit;
+
+namespace {
+
+constexpr int32_t kPieceValue[NUM_CODES] = {0,   0,   0,   0,   0,   0,    0,   0,   0,   500, 300,  300,
+                                            900, 20000, 100, 0,   0,   100,  500, 300, 300, 900, 10000};
+constexpr int32_t kMaterialValue[NUM_CODES] = {0,    0,     0,   0, 0, 0,   0,   0,   0,   600,  400,  400,
+                                               1200, 20000, 100, 0, 0, 100, 600, 400, 400, 1200, 10000};
+
+constexpr int32_t kZobristSeed[55] = {
+    1410651636,  -1282190544, -797491673,  -1402822270, 1571949714,  -1041885012, -805072278,
+    387949491,   -1697570559, 1981903553,  -1134715453, 129444464,   1851443344,  -138521391,
+    224604922,   1455067070,  -341473812,  1460937157,  -1766604679, 317430674,   -1065612936,
+    117491133,   832845075,   1961600170,  1321557429,  747750121,   545747446,   810476036,
+    503334515,   -206822663,  -1470750741, -556714955,  -801213165,  -622433342,  29494241,
+    1180928407,  -81342878,   33062851,    -1073651559, 1145213552,  -1336982399, -216298793,
+    -2032305594, 65478801,    -1767758455, 1960622036,  315685891,   1196037864,  804614524,
+    1421733266,  2017105031,  -412641396,  810735053,   384606609,   -1901105899};
+
+// Additive lagged-Fibonacci generator; loaded from the seed on first use.
+struct LaggedFibonacci {
+  uint32_t x[55];
+  int j = 23, k = 54;
+  bool loaded = false;
+  uint32_t next() {
+    if (!loaded) {
+      for (int i = 0; i < 55; ++i) x[i] = static_cast<uint32_t>(kZobristSeed[i]);
+      loaded = true;
+    }
+    x[k] += x[j];
+    uint32_t r = x[k];
+    if (--j < 0) j = 54;
+    if (--k < 0) k = 54;
+    return r;
+  }
+};
+LaggedFibonacci zobrist_generator;
+
+// Back ranks: the engine's pieces on internal rank 1 from file 1 to 8.
+constexpr int kEngineBackWhite[8] = {E_ROOK, E_KNIGHT, E_BISHOP, E_QUEEN, E_KING, E_BISHOP, E_KNIGHT, E_ROOK};
+constexpr int kEngineBackBlack[8] = {E_ROOK, E_KNIGHT, E_BISHOP, E_KING, E_QUEEN, E_BISHOP, E_KNIGHT, E_ROOK};
+constexpr int kOppBackWhite[8] = {O_ROOK, O_KNIGHT, O_BISHOP, O_QUEEN, O_KING, O_BISHOP, O_KNIGHT, O_ROOK};
+constexpr int kOppBackBlack[8] = {O_ROOK, O_KNIGHT, O_BISHOP, O_KING, O_QUEEN, O_BISHOP, O_KNIGHT, O_ROOK};
+
+struct CastleGeometry {
+  int king_from, king_to, rook_from, rook_to;
+};
+// Indexed by code 1..4 (opponent) and 129..132 - 128 + 4 = 5..8 (engine).
+constexpr CastleGeometry kCastle[9] = {
+    {0, 0, 0, 0},     {95, 97, 98, 96}, {95, 93, 91, 94}, {94, 92, 91, 93}, {94, 96, 98, 95},
+    {25, 27, 28, 26}, {25, 23, 21, 24}, {24, 22, 21, 23}, {24, 26, 28, 25},
+};
+
+void replace_engine_list_entry(int from, int to) {
+  for (int i = 0; i < engine_list_end; ++i) {
+    if (engine_piece_list[i] == from) {
+      engine_piece_list[i] = to;
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+void setup_position() {
+  for (int i = 0; i < BOARD_CELLS; ++i) board[i] = OFF_BOARD;
+  const bool white = engine_colour != BLACK;
+  const int* eback = white ? kEngineBackWhite : kEngineBackBlack;
+  const int* oback = white ? kOppBackWhite : kOppBackBlack;
+  for (int f = 1; f <= 8; ++f) {
+    board[20 + f] = eback[f - 1];
+    board[30 + f] = E_PAWN;
+    for (int r = 40; r <= 70; r += 10) board[r + f] = EMPTY;
+    board[80 + f] = O_PAWN;
+    board[90 + f] = oback[f - 1];
+  }
+  board[129] = 0;
+  board[131] = 0;
+  std::memcpy(piece_value, kPieceValue, sizeof piece_value);
+  std::memcpy(material_value, kMaterialValue, sizeof material_value);
+}
+
+void build_piece_lists() {
+  int n = 0;
+  for (int s = 98; s >= 21; --s) {
+    if (is_engine_piece(board[s]) && n < PIECE_LIST_SIZE - 1) {
+      engine_piece_list[n++] = s;
+      if (board[s] == E_KING) engine_king_sq = s;
+    }
+  }
+  engine_piece_list[n] = -1;
+  engine_list_end = n;
+  n = 0;
+  for (int s = 21; s <= 98; ++s) {
+    if (is_opp_piece(board[s]) && n < PIECE_LIST_SIZE - 1) {
+      opp_piece_list[n++] = s;
+      if (board[s] == O_KING) opp_king_sq = s;
+    }
+  }
+  opp_piece_list[n] = -1;
+  opp_list_end = n;
+}
+
+void compute_keys() {
+  hash_key = Key{};
+  pawn_key = Key{};
+  for (int s = 21; s <= 98; ++s) {
+    const int c = board[s];
+    if ((c & SIDE_BITS) == 0 || c == OFF_BOARD) continue;
+    hash_key ^= zobrist[c * 128 + s];
+    if (c == E_PAWN || c == O_PAWN) pawn_key ^= zobrist[c * 128 + s];
+  }
+}
+
+void init_zobrist() {
+  static constexpr int kRows[12] = {9, 10, 11, 12, 13, 14, 17, 18, 19, 20, 21, 22};
+  for (int row : kRows) {
+    for (int s = 21; s <= 98; ++s) {
+      zobrist[row * 128 + s].lo = zobrist_generator.next();
+      zobrist[row * 128 + s].hi = zobrist_generator.next();
+    }
+  }
+}
+
+void apply_move(int from, int to) {
+  if (from < 0 || from >= BOARD_CELLS || to < 0 || to >= BOARD_CELLS) return;
+  if (to < 29 && board[from] == O_PAWN) board[from] = opp_promo_piece;
+  if (board[from] == E_PAWN && to > 90) board[from] = E_QUEEN;
+  if (from >= 1 && from <= 4) {
+    const CastleGeometry& g = kCastle[from];
+    board[g.king_from] = EMPTY;
+    board[g.rook_from] = EMPTY;
+    board[g.king_to] = O_KING;
+    board[g.rook_to] = O_ROOK;
+    return;
+  }
+  if (from > 128) {
+    if (from > 132) return;
+    const CastleGeometry& g = kCastle[from - 128 + 4];
+    board[g.king_from] = EMPTY;
+    board[g.rook_from] = EMPTY;
+    board[g.king_to] = E_KING;
+    board[g.rook_to] = E_ROOK;
+    replace_engine_list_entry(g.king_from, g.king_to);
+    replace_engine_list_entry(g.rook_from, g.rook_to);
+    engine_king_sq = g.king_to;
+    castle_rights = 0;
+    return;
+  }
+  board[to] = board[from];
+  board[from] = EMPTY;
+}
+
+int scale_material() {
+  material_value[O_PAWN] = 100;
+  material_value[O_ROOK] = 600;
+  material_value[O_KNIGHT] = 400;
+  material_value[O_BISHOP] = 400;
+  material_value[O_QUEEN] = 1200;
+  material_value[O_KING] = 10000;
+  int e = 0, o = 0;
+  for (int s = 21; s <= 99; ++s) {
+    const int c = board[s];
+    if (c == OFF_BOARD) continue;
+    if (c & ENGINE_BIT) e += material_value[c];
+    else if (c & OPP_BIT) o += material_value[c];
+  }
+  const int e1 = e - 19999;
+  const int o1 = o - 9999;
+  for (int c = O_ROOK; c <= O_KING; ++c) {
+    const int v = material_value[c];
+    // o1 is at least 1 while the opponent king is on the board; guard the
+    // division all the same so a kingless test position cannot trap.
+    int t = o1 != 0 ? static_cast<int>(static_cast<int64_t>(v) * e1 / o1) : v;
+    t = (t + v) / 2;
+    t = (t + v) / 2;
+    material_value[c] = t;
+  }
+  return e1 - o1;
+}
+
+void classify_endgame() {
+  int engine_minor_major = 0, opp_minor_major = 0, engine_queens = 0, opp_queens = 0;
+  for (int s = 21; s <= 98; ++s) {
+    switch (board[s]) {
+      case E_ROOK: case E_KNIGHT: case E_BISHOP: ++engine_minor_major; break;
+      case O_ROOK: case O_KNIGHT: case O_BISHOP: ++opp_minor_major; break;
+      case E_QUEEN: ++engine_queens; break;
+      case O_QUEEN: ++opp_queens; break;
+      default: break;
+    }
+  }
+  endgame_rules = 1;
+  if ((engine_queens > 0 && opp_queens > 0) || engine_minor_major > 3 || opp_minor_major > 3) endgame_rules = 0;
+}
+
+int internal_square(int real_file, int real_rank) {
+  const int real = 10 * (real_rank + 1) + real_file;
+  return engine_colour == BLACK ? 119 - real : real;
+}
+
+}  // namespace tamsin

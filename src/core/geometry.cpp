@@ -1,0 +1,94 @@
+#include "core/geometry.h"
+
+#include <cstdlib>
+
+#include "core/board.h"
+#include "movegen/movelist.h"
+
+namespace tamsin {
+
+int32_t attack_map[24 * 128 * 128];
+int32_t direction_of_table[155];
+int32_t rank_distance[99 * 99];
+int32_t file_distance[99 * 99];
+int32_t king_tropism[99 * 99];
+
+void init_distance_tables() {
+  for (int i = 21; i <= 98; ++i) {
+    for (int j = 21; j <= 98; ++j) {
+      const int rd = std::abs(i / 10 - j / 10);
+      const int fd = std::abs(i % 10 - j % 10);
+      rank_distance[i * 99 + j] = rd;
+      file_distance[i * 99 + j] = fd;
+      king_tropism[i * 99 + j] = 12 * (5 - rd - fd);
+    }
+  }
+}
+
+namespace {
+
+inline bool on_board(int t) { return t >= 21 && t <= 98 && board[t] != OFF_BOARD; }
+inline void set_attack(int code, int from, int to) { attack_map[(code * 128 + from) * 128 + to] = 1; }
+
+}  // namespace
+
+void init_attack_tables() {
+  for (int& v : attack_map) v = 0;
+  for (int f = 21; f <= 98; ++f) {
+    static constexpr int kKnight[8] = {21, 12, -8, -19, -21, -12, 8, 19};
+    for (int d : kKnight) {
+      if (on_board(f + d)) {
+        set_attack(E_KNIGHT, f, f + d);
+        set_attack(O_KNIGHT, f, f + d);
+      }
+    }
+    static constexpr int kOrth[4] = {10, -10, -1, 1};
+    for (int d : kOrth) {
+      for (int t = f + d; on_board(t); t += d) {
+        set_attack(E_ROOK, f, t);
+        set_attack(O_ROOK, f, t);
+        set_attack(E_QUEEN, f, t);
+        set_attack(O_QUEEN, f, t);
+        if (t == f + d) {
+          set_attack(E_KING, f, t);
+          set_attack(O_KING, f, t);
+        }
+      }
+    }
+    static constexpr int kDiag[4] = {9, -9, -11, 11};
+    for (int d : kDiag) {
+      for (int t = f + d; on_board(t); t += d) {
+        set_attack(E_BISHOP, f, t);
+        set_attack(O_BISHOP, f, t);
+        set_attack(E_QUEEN, f, t);
+        set_attack(O_QUEEN, f, t);
+        if (t == f + d) {
+          set_attack(E_KING, f, t);
+          set_attack(O_KING, f, t);
+          if (d == 9 || d == 11) set_attack(E_PAWN, f, t);
+          else set_attack(O_PAWN, f, t);
+        }
+      }
+    }
+  }
+  for (int& v : direction_of_table) v = 0;
+  for (int n = 1; n <= 7; ++n) {
+    direction_of_table[77 + n] = 1;
+    direction_of_table[77 - n] = -1;
+    direction_of_table[77 + 10 * n] = 10;
+    direction_of_table[77 - 10 * n] = -10;
+    direction_of_table[77 + 9 * n] = 9;
+    direction_of_table[77 - 9 * n] = -9;
+    direction_of_table[77 + 11 * n] = 11;
+    direction_of_table[77 - 11 * n] = -11;
+  }
+}
+
+void init_tables() {
+  init_distance_tables();
+  init_capture_order();
+  setup_position();
+  init_attack_tables();
+}
+
+}  // namespace tamsin

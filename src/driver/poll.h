@@ -1,0 +1,8 @@
+// Input and clock polling from inside the search.
+#pragma once
+
+namespace tamsin {
+
+void poll_input();
+
+}  // namespace tamsin

@@ -1,0 +1,13 @@
+// Square-attack tests and the engine's castling legality.
+#pragma once
+#include <cstdint>
+
+namespace tamsin {
+
+extern int32_t attacker_hint[64];
+
+int opp_attacks_square(int t);
+int engine_attacks_square(int t);
+int castle_allowed(int code);
+
+}  // namespace tamsin

@@ -1,0 +1,28 @@
+// Pseudo-legal move generation for the engine's pieces (pawns toward higher
+// squares) and the opponent's pieces (pawns toward lower squares).
+#pragma once
+#include <cstdint>
+
+namespace tamsin {
+
+enum class GenMode { All, Captures, Quiet };
+
+// Whole-side generators: fill the block of `ply`, leave the fill index on the
+// last filled slot (block start - 1 when empty) and set the king-capture flag.
+void generate_engine_moves();
+void generate_engine_captures();
+void generate_opp_moves();
+void generate_opp_captures();
+// Quiet moves of every engine piece, then one input poll.
+void generate_engine_quiets();
+
+// Piece generators: append the moves of the piece on `gen_from` at the fill
+// index, which is left on the next free slot.
+void engine_piece_moves(GenMode mode);
+void opp_piece_moves(GenMode mode);
+
+// 1 when the piece generator in the mode of the current ply (captures at or
+// beyond `depth_limit`, all moves before it) produces from -> to.
+int opp_move_is_generated(int from, int to);
+
+}  // namespace tamsin
