@@ -88,7 +88,7 @@ TEST_F(NotationTest, MoveToTextStaysFourCharactersForNumbersOffTheBoard) {
   }
 }
 
-TEST_F(NotationTest, ParsesCoordinatesForBothColours) {
+TEST_F(NotationTest, ParsesCoordinatesAndCastlingWordsForBothColours) {
   struct Case {
     int colour;
     const char* text;
@@ -97,6 +97,9 @@ TEST_F(NotationTest, ParsesCoordinatesForBothColours) {
   const Case cases[] = {
       {WHITE, "e2e4", 35, 55}, {WHITE, "a1h8", 21, 98}, {WHITE, "   g1f3", 27, 46},
       {BLACK, "e2e4", 84, 64}, {BLACK, "a1h8", 98, 21}, {BLACK, " e7e5", 34, 54},
+      // Castling words give the codes of the opponent's colour, listed or not.
+      {WHITE, "oo", 1, 1},     {WHITE, "ooo", 2, 2},    {WHITE, "OOOx", 2, 2},
+      {BLACK, "OO", 3, 3},     {BLACK, "O-O-O", 4, 4},  {BLACK, "o-o-o-o", 4, 4},
   };
   for (const Case& c : cases) {
     start(c.colour);
@@ -181,25 +184,6 @@ TEST_F(NotationTest, QueenSideCastlingWordsAndABlockedPath) {
   parse("O-O-O");
   EXPECT_EQ(input_from, OPP_CASTLE_BLACK_QUEEN);
   EXPECT_EQ(is_listed_reply(), 0);
-}
-
-TEST_F(NotationTest, CastlingWordsGiveTheCodesOfTheOpponentsColour) {
-  struct Case {
-    int colour;
-    const char* word;
-    int code;
-  };
-  const Case cases[] = {
-      {WHITE, "oo", OPP_CASTLE_BLACK_KING},  {WHITE, "ooo", OPP_CASTLE_BLACK_QUEEN},
-      {BLACK, "OO", OPP_CASTLE_WHITE_KING},  {BLACK, "O-O-O", OPP_CASTLE_WHITE_QUEEN},
-      {WHITE, "OOOx", OPP_CASTLE_BLACK_QUEEN}, {BLACK, "o-o-o-o", OPP_CASTLE_WHITE_QUEEN},
-  };
-  for (const Case& c : cases) {
-    start(c.colour);
-    parse(c.word);
-    EXPECT_EQ(input_from, c.code) << c.word;
-    EXPECT_EQ(input_to, c.code) << c.word;
-  }
 }
 
 TEST_F(NotationTest, ReplyListAppendsCastlingCodesInOrder) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,6 +27,9 @@ struct LegalCase {
   int count = 0;
   std::vector<std::string> moves;
 };
+
+// Test names show the FEN instead of the bytes of the case.
+void PrintTo(const LegalCase& c, std::ostream* os) { *os << c.fen; }
 
 std::vector<LegalCase> load_cases() {
   std::vector<LegalCase> cases;
