@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/board.h"
+#include "core/fen.h"
 #include "core/geometry.h"
 #include "core/notation.h"
 #include "movegen/movelist.h"
@@ -210,6 +211,20 @@ TEST_F(NotationTest, ReplyListAppendsCastlingCodesInOrder) {
   list_replies();
   EXPECT_FALSE(reply_listed(OPP_CASTLE_WHITE_QUEEN));
   EXPECT_TRUE(reply_listed(OPP_CASTLE_WHITE_KING));
+}
+
+// The opponent is trusted: pseudo-legal replies stay in the list, and it may
+// castle through an attacked square.
+TEST_F(NotationTest, ReplyListKeepsPseudoLegalMovesAndUncheckedCastling) {
+  ASSERT_TRUE(set_position_from_fen("r3k2r/4n3/8/8/8/8/8/4RKR1 w - - 0 1", WHITE, nullptr));
+  list_replies();
+  parse("e7c6");  // the pinned knight
+  EXPECT_EQ(is_listed_reply(), 1);
+  parse("O-O");   // g8 is covered by the rook on g1
+  EXPECT_EQ(input_from, OPP_CASTLE_BLACK_KING);
+  EXPECT_EQ(is_listed_reply(), 1);
+  parse("O-O-O");
+  EXPECT_EQ(is_listed_reply(), 1);
 }
 
 TEST_F(NotationTest, ReplyListFollowsTheBoardAndTheCurrentPly) {
