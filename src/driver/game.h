@@ -1,0 +1,38 @@
+// Program entry, game start, the game loop, the command words and the record.
+#pragma once
+
+namespace tamsin {
+
+// Thrown to leave the game in progress: "new" and result lines restart the
+// game sequence; "exit", "quit" and the end of input end the process.
+struct RestartGame {};
+struct ExitProcess {
+  int status;
+};
+
+constexpr const char* kVersionText = "K.L.W 0.14";
+
+int engine_main(int argc, char** argv);
+
+// Pre-game handshake: reads lines until the engine is to move.
+void pregame_handshake();
+// The parser's command words.
+void driver_command(const char* word, char* text);
+void print_help();
+// Reads "level M B I" from a line (text points at "level").
+void read_level(const char* line);
+// Writes "chess.txt" (atomically) and ends the process.
+[[noreturn]] void write_record_and_exit();
+// Writes the record to the named file; false when it cannot be written.
+bool write_record(const char* path);
+// The engine's move update of the castling rights for a piece leaving a square.
+void update_castle_rights(int piece, int from);
+// An opponent move landing on the engine's corner while its rook stands
+// there removes that rook's castling right.
+void opponent_move_rights(int to);
+
+// One blocking line; at the end of input the line reads "quit".
+void read_line_or_quit(char* buf, int size);
+bool is_take_back_word(const char* line);
+
+}  // namespace tamsin

@@ -1,0 +1,130 @@
+#include "driver/io.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+namespace tamsin {
+
+namespace {
+
+int in_fd = 0, out_fd = 1, err_fd = 2;
+
+// Bytes read from the input but not yet handed out as lines.
+constexpr int kBufSize = 4096;
+char pending[kBufSize];
+int pending_len = 0;
+bool input_ended = false;
+
+bool pending_has_line() { return std::memchr(pending, '\n', pending_len) != nullptr; }
+
+// One read into the pending buffer; false at end of input or on an error.
+bool fill_pending() {
+  if (pending_len == kBufSize) return true;
+  for (;;) {
+    const ssize_t n = ::read(in_fd, pending + pending_len, kBufSize - pending_len);
+    if (n > 0) {
+      pending_len += static_cast<int>(n);
+      return true;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    input_ended = true;
+    return false;
+  }
+}
+
+void write_all(int fd, const char* s, size_t n) {
+  while (n > 0) {
+    const ssize_t w = ::write(fd, s, n);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return;  // the reader has gone; nothing more to do with this output
+    }
+    s += w;
+    n -= static_cast<size_t>(w);
+  }
+}
+
+void vwrite(int fd, const char* fmt, va_list ap) {
+  char buf[4096];
+  const int n = std::vsnprintf(buf, sizeof buf, fmt, ap);
+  if (n <= 0) return;
+  write_all(fd, buf, static_cast<size_t>(n < static_cast<int>(sizeof buf) ? n : static_cast<int>(sizeof buf) - 1));
+}
+
+}  // namespace
+
+bool read_input_line(char* buf, int size) {
+  int kept = 0;
+  bool got_any = false;
+  for (;;) {
+    // Consume what is pending up to a newline.
+    int i = 0;
+    for (; i < pending_len; ++i) {
+      const char c = pending[i];
+      if (c == '\n') break;
+      if (kept < size - 1) buf[kept++] = c;
+    }
+    const bool have_newline = i < pending_len;
+    got_any = got_any || i > 0 || have_newline;
+    const int consumed = have_newline ? i + 1 : i;
+    std::memmove(pending, pending + consumed, static_cast<size_t>(pending_len - consumed));
+    pending_len -= consumed;
+    if (have_newline) break;
+    if (input_ended || !fill_pending()) {
+      if (!got_any) {
+        buf[0] = '\0';
+        return false;
+      }
+      break;  // a last line without its newline
+    }
+  }
+  if (kept > 0 && buf[kept - 1] == '\r') --kept;
+  buf[kept] = '\0';
+  return true;
+}
+
+bool input_line_ready() {
+  if (pending_has_line() || input_ended) return true;
+  struct pollfd p = {in_fd, POLLIN, 0};
+  for (;;) {
+    const int r = ::poll(&p, 1, 0);
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) return true;  // a failing test counts as input waiting
+    if (r == 0) return false;
+    break;
+  }
+  // Data or end of input: read what is there and look for a whole line.
+  if (!fill_pending()) return true;
+  return pending_has_line() || pending_len == kBufSize;
+}
+
+bool input_is_terminal() { return ::isatty(in_fd) != 0; }
+
+void out(const char* fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  vwrite(out_fd, fmt, ap);
+  va_end(ap);
+}
+
+void err(const char* fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  vwrite(err_fd, fmt, ap);
+  va_end(ap);
+}
+
+void set_io_fds(int new_in, int new_out, int new_err) {
+  in_fd = new_in;
+  out_fd = new_out;
+  err_fd = new_err;
+  pending_len = 0;
+  input_ended = false;
+}
+
+}  // namespace tamsin

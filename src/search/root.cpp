@@ -1,0 +1,233 @@
+#include "search/root.h"
+
+#include <utility>
+
+#include "book/learn.h"
+#include "core/board.h"
+#include "driver/game_end.h"
+#include "eval/eval.h"
+#include "movegen/attack.h"
+#include "search/castle.h"
+#include "search/ordering.h"
+#include "search/search.h"
+#include "search/search_state.h"
+
+namespace tamsin {
+
+int32_t move_material[MOVE_STORE_SIZE + 1];
+
+namespace {
+
+// A root move made on the board, with what unmaking it needs.
+struct RootMove {
+  int from, to, piece, captured;
+  int material;  // the slot's material plus a promotion's gain
+  bool castling;
+};
+
+RootMove make_root_move(int slot) {
+  RootMove m{move_from[slot], move_to[slot], 0, 0, move_material[slot], false};
+  if (m.from > 128) {
+    m.castling = true;
+    make_castle(m.from);
+    compute_keys();
+    return m;
+  }
+  m.piece = board[m.from];
+  m.captured = board[m.to];
+  move_engine_piece(m.from, m.to);
+  board[m.from] = EMPTY;
+  board[m.to] = m.piece;
+  hash_key ^= zobrist[m.captured * 128 + m.to];
+  hash_key ^= zobrist[m.piece * 128 + m.to];
+  hash_key ^= zobrist[m.piece * 128 + m.from];
+  if (m.captured == O_PAWN) pawn_key ^= zobrist[O_PAWN * 128 + m.to];
+  if (m.piece == E_PAWN) {
+    pawn_key ^= zobrist[E_PAWN * 128 + m.to];
+    pawn_key ^= zobrist[E_PAWN * 128 + m.from];
+    if (m.to > 90) {
+      board[m.to] = E_QUEEN;
+      hash_key ^= zobrist[E_QUEEN * 128 + m.to];
+      hash_key ^= zobrist[E_PAWN * 128 + m.to];
+      m.material += material_value[E_QUEEN] - material_value[E_PAWN];
+    }
+  }
+  return m;
+}
+
+void unmake_root_move(const RootMove& m, const Key& saved_hash, const Key& saved_pawn) {
+  if (m.castling) {
+    unmake_castle(m.from);
+    hash_key = saved_hash;
+    return;
+  }
+  move_engine_piece(m.to, m.from);
+  board[m.to] = m.captured;
+  board[m.from] = m.piece;
+  hash_key = saved_hash;
+  pawn_key = saved_pawn;
+}
+
+void swap_slots(int a, int b) {
+  std::swap(move_from[a], move_from[b]);
+  std::swap(move_to[a], move_to[b]);
+  std::swap(move_score[a], move_score[b]);
+  std::swap(move_material[a], move_material[b]);
+}
+
+bool is_killer_move(int slot, int p) { return move_from[slot] == killer_from[p] && move_to[slot] == killer_to[p]; }
+
+// A quiet root move that raised the best score earns its history bonus.
+void reward_quiet_root_move(const RootMove& m) {
+  if (m.captured == EMPTY && !m.castling) reward_history(m.from, m.to, depth_limit - ply);
+}
+
+}  // namespace
+
+int root_one_ply_search() {
+  const Key saved_hash = hash_key, saved_pawn = pawn_key;
+  ply = 1;
+  in_check[1] = opp_attacks_square(engine_king_sq);
+  int best = -SCORE_INFINITY;
+  for (int f = 128; f <= move_end; ++f) {
+    const RootMove m = make_root_move(f);
+    const int score = evaluate(hash_key.lo, hash_key.hi, pawn_key.lo, pawn_key.hi) + material_value[m.captured];
+    if (score > best) {
+      best = score;
+      killer_from[1] = m.from;
+      killer_to[1] = m.to;
+      reward_quiet_root_move(m);
+      record_pv(m.from, m.to);
+    }
+    unmake_root_move(m, saved_hash, saved_pawn);
+    move_score[f] = score;
+  }
+  for (int f = 128; f <= move_end; ++f)
+    if (is_killer_move(f, 1)) move_score[f] += 1000;
+  sort_moves(128, move_end);
+  return best;
+}
+
+int root_search(int alpha, int beta) {
+  const Key saved_hash = hash_key, saved_pawn = pawn_key;
+  key_history[1] = hash_key;
+  ply = 1;
+  root_alpha = alpha;
+  root_beta = beta;
+  in_check[1] = opp_attacks_square(engine_king_sq);
+  int low_stage = 0, high_stage = 0;
+  const int end = move_end;
+  const double span = end - 128;
+  for (int f = 128; f <= end;) {
+    if (high_stage == 0 && f != 128) beta = alpha + 1;
+    const RootMove m = make_root_move(f);
+    const int nodes_before = node_count;
+    int score;
+    if (repetition_count() != 0) {
+      score = 0;
+    } else {
+      const bool reducible = depth_limit > 8 && low_stage == 0 && high_stage == 0 &&
+                             material_value[m.captured] == 0 && !engine_attacks_square(opp_king_sq) &&
+                             f > 128 + 0.2 * span;
+      if (reducible) {
+        const int r = (ply <= depth_limit - 3 && f > 128 + 0.4 * span) ? 2 : 1;
+        depth_limit -= r;
+        score = search_opponent_node(beta, alpha, m.material);
+        depth_limit += r;
+        if (score > alpha) score = search_opponent_node(beta, alpha, m.material);
+      } else {
+        score = search_opponent_node(beta, alpha, m.material + material_value[m.captured]);
+      }
+    }
+    move_score[f] = node_count - nodes_before;
+    if (stop_search) score = alpha;
+    unmake_root_move(m, saved_hash, saved_pawn);
+
+    if (score > alpha) {
+      alpha = score;
+      killer_from[1] = m.from;
+      killer_to[1] = m.to;
+      reward_quiet_root_move(m);
+      record_pv(m.from, m.to);
+    } else if (high_stage == 0 && f == 128 && low_stage < 3) {
+      // The first move failed low: widen the window downward and search it again.
+      if (stop_search) break;
+      beta = score + 1;
+      if (low_stage == 0) alpha = score - 28;
+      else if (low_stage == 1) alpha = score - 175;
+      else alpha = -SCORE_INFINITY;
+      ++low_stage;
+      continue;
+    }
+    if (stop_search) break;
+    if (low_stage == 0 && score >= beta && score < SCORE_INFINITY) {
+      // Fail high: widen the window upward and search the same move again.
+      alpha = score - 1;
+      if (high_stage == 0) beta = score + 28;
+      else if (high_stage == 1) beta = score + 175;
+      else beta = SCORE_INFINITY;
+      if (high_stage < 3) ++high_stage;
+      root_alpha = alpha;
+      root_beta = beta;
+      pv_from[1][1] = pv_to[1][1] = 0;
+      continue;
+    }
+    low_stage = high_stage = 0;
+    ++f;
+  }
+  int max_nodes = 0;
+  for (int f = 128; f <= end; ++f)
+    if (move_score[f] > max_nodes) max_nodes = move_score[f];
+  for (int f = 128; f <= end; ++f)
+    if (is_killer_move(f, 1)) move_score[f] = max_nodes + 1;
+  sort_moves(128, end);
+  if (depth_limit > 3 && stop_search == 0) learn_store_root(alpha, killer_from[1], killer_to[1]);
+  best_move_to_front(end);
+  return alpha;
+}
+
+void sort_moves(int first, int last) {
+  while (first < last) {
+    swap_slots(first, (first + last) / 2);
+    int mark = first;
+    for (int i = first + 1; i <= last; ++i) {
+      if (move_score[i] > move_score[first]) {
+        ++mark;
+        swap_slots(mark, i);
+      }
+    }
+    swap_slots(first, mark);
+    sort_moves(first, mark - 1);
+    first = mark + 1;
+  }
+}
+
+void best_move_to_front(int last) {
+  const int start = block_start(ply);
+  for (int i = start; i <= last; ++i) {
+    if (is_killer_move(i, ply)) {
+      swap_slots(i, start);
+      move_score[start] = 1000;
+    }
+  }
+}
+
+void save_pv_as_killers() {
+  for (int k = 0; k < pv_limit && 1 + k < MAX_PLY && k < PV_COLS; ++k) {
+    killer_from[1 + k] = pv_from[1][k];
+    killer_to[1 + k] = pv_to[1][k];
+  }
+}
+
+void learn_store_root(int score, int from, int to) {
+  const int i = learn_index(hash_key.lo);
+  learn_key[i] = static_cast<int64_t>(static_cast<int32_t>(hash_key.lo));
+  learn_depth[i] = score < -10000 ? 99 : depth_limit - ply;
+  learn_score[i] = score;
+  if (from != 0) {
+    learn_from[i] = from;
+    learn_to[i] = to;
+  }
+}
+
+}  // namespace tamsin

@@ -1,0 +1,189 @@
+#include "search/think.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "book/book.h"
+#include "book/learn.h"
+#include "core/board.h"
+#include "core/notation.h"
+#include "driver/io.h"
+#include "eval/eval.h"
+#include "movegen/attack.h"
+#include "movegen/generate.h"
+#include "movegen/movelist.h"
+#include "search/ordering.h"
+#include "search/root.h"
+#include "search/search_state.h"
+
+namespace tamsin {
+
+namespace {
+
+bool next_to(int a, int b) {
+  const int d = a - b;
+  return d == 1 || d == -1 || d == 9 || d == -9 || d == 10 || d == -10 || d == 11 || d == -11;
+}
+
+// Marks every pseudo-legal root move that leaves the engine's king attacked
+// or puts it next to the opponent's king with -32000.
+void mark_illegal_root_moves(int root_material) {
+  for (int i = 128; i <= move_end; ++i) {
+    const int from = move_from[i], to = move_to[i];
+    const int piece = board[from], captured = board[to];
+    for (int k = 0; k < engine_list_end; ++k) {
+      if (engine_piece_list[k] == from) {
+        engine_piece_list[k] = to;
+        break;
+      }
+    }
+    board[from] = EMPTY;
+    board[to] = piece;
+    move_material[i] = root_material;
+    const int king = piece == E_KING ? to : engine_king_sq;
+    if (piece == E_KING && next_to(to, opp_king_sq)) move_score[i] = -SCORE_INFINITY;
+    if (opp_attacks_square(king)) move_score[i] = -SCORE_INFINITY;
+    for (int k = 0; k < engine_list_end; ++k) {
+      if (engine_piece_list[k] == to) {
+        engine_piece_list[k] = from;
+        break;
+      }
+    }
+    board[to] = captured;
+    board[from] = piece;
+  }
+}
+
+// Appends the castlings that the rights and the legality test allow.
+int add_castling_moves(int end, int root_material) {
+  if (castle_rights == 0) return end;
+  const int king_side = engine_colour == WHITE ? CASTLE_WHITE_KING : CASTLE_BLACK_KING;
+  const int queen_side = engine_colour == WHITE ? CASTLE_WHITE_QUEEN : CASTLE_BLACK_QUEEN;
+  const int codes[2] = {king_side, queen_side};
+  const int bits[2] = {1, 2};
+  for (int k = 0; k < 2; ++k) {
+    if ((castle_rights & bits[k]) && end + 1 < 2 * BLOCK_SIZE && castle_allowed(codes[k])) {
+      ++end;
+      move_from[end] = move_to[end] = codes[k];
+      move_score[end] = move_material[end] = root_material;
+    }
+  }
+  return end;
+}
+
+void choose_pv_move() {
+  if (pv_from[1][0] != 0) {
+    chosen_from = pv_from[1][0];
+    chosen_to = pv_to[1][0];
+  }
+}
+
+}  // namespace
+
+void think() {
+  const Key saved_pawn = pawn_key;
+  node_count = 0;
+  stop_search = 0;
+  clock_mark = clock_ms();
+  elapsed = 0.0;
+  for (int s = 0; s <= 24; ++s) square_mark[s] = 0;
+  const int root_material = scale_material();
+  if (move_number - last_book_move < 32) read_learning();
+  ply = 1;
+  build_piece_lists();
+  compute_keys();
+  in_check[1] = 0;
+  classify_endgame();
+  for (int& v : null_move_made) v = 0;
+  last_score = evaluate(0, 0, 0, 0);
+  in_check[1] = opp_attacks_square(engine_king_sq);
+  generate_engine_moves();
+  depth_limit = 1;
+
+  if (move_end >= 128) pawn_key = saved_pawn;
+  mark_illegal_root_moves(root_material);
+  int end = add_castling_moves(move_end, root_material);
+  sort_moves(128, end);
+  for (int i = 128; i <= end; ++i) {
+    if (move_score[i] == -SCORE_INFINITY) {
+      end = i - 1;
+      break;
+    }
+  }
+  move_end = end;
+  const int legal = end - 127;
+  out("no of legal moves after filter = %d\n", legal);
+  if (legal <= 0) {
+    chosen_from = chosen_to = 0;
+    input_from = input_to = 0;
+    return;
+  }
+  if (legal == 1 && !pondering) {
+    out("Only one move..making it straight away..\n");
+    time_left += time_increment;
+    chosen_from = move_from[128];
+    chosen_to = move_to[128];
+    return;
+  }
+  node_count = 0;
+  if (!pondering && book_tries != 0 && probe_book()) {
+    time_left = time_left + time_increment - 0.2;
+    for (int i = 128; i <= end; ++i)
+      if (move_from[i] == chosen_from && move_to[i] == chosen_to) return;
+  }
+
+  clock_mark = clock_ms();
+  elapsed = 0.0;
+  int alpha = -SCORE_INFINITY, beta = SCORE_INFINITY;
+  for (int d = 2;; ++d) {
+    if (pondering && d > 49) {
+      out("Erk! Max search depth reached...\n");
+      input_from = input_to = 0;
+      return;
+    }
+    depth_limit = d;
+    pv_limit = d + 1;
+    for (int r = 0; r <= 5; ++r)
+      for (int k = 0; k < PV_COLS; ++k) pv_from[r][k] = 0;
+    move_end = end;
+    int score;
+    if (d == 2) {
+      score = root_one_ply_search();
+    } else {
+      score = root_search(alpha, beta);
+      if (!pondering && stop_search == 0 && score > alpha &&
+          (elapsed > time_hard_limit || elapsed > time_soft_limit)) {
+        time_left += time_increment - elapsed;
+        stop_search = 1;
+        choose_pv_move();
+        return;
+      }
+    }
+    last_score = score;
+    ply = 1;
+    if (stop_search) {
+      if (!pondering && d > 3) time_left += time_increment - elapsed;
+      choose_pv_move();
+      return;
+    }
+    save_pv_as_killers();
+    char pv[64 * 5 + 1];
+    int n = 0;
+    for (int k = 0; k < 63 && pv_from[1][k] != 0; ++k) {
+      std::memcpy(pv + n, move_to_text(pv_from[1][k], pv_to[1][k]), 4);
+      n += 4;
+      pv[n++] = ' ';
+    }
+    pv[n] = '\0';
+    out("%d %d %.0f %d %s\n", d - 1, score, elapsed * 100, node_count, pv);
+    alpha = score - 30;
+    beta = score + 30;
+    chosen_from = pv_from[1][0];
+    chosen_to = pv_to[1][0];
+    if (!pondering && std::abs(score) > 8000) return;
+    if (d + 1 > 50 || d + 1 > think_depth_cap) return;
+  }
+}
+
+}  // namespace tamsin
