@@ -19,7 +19,6 @@ double elapsed;
 int64_t clock_mark;
 int32_t pondering;
 int32_t pondering_enabled = 1;
-int32_t last_score;
 int32_t think_depth_cap = 50;
 
 int64_t clock_ms() {

@@ -18,7 +18,6 @@ extern int64_t clock_mark;  // milliseconds
 
 extern int32_t pondering;          // 1 while thinking on the opponent's time
 extern int32_t pondering_enabled;  // "hard" 1, "easy" 0
-extern int32_t last_score;
 
 // Deepest iteration number think may start (50 in play; the benchmark and
 // tests lower it for fixed-depth searches).
