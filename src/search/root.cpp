@@ -89,7 +89,9 @@ int root_one_ply_search() {
   ply = 1;
   in_check[1] = opp_attacks_square(engine_king_sq);
   int best = -SCORE_INFINITY;
-  for (int f = 128; f <= move_end; ++f) {
+  // The evaluation uses the fill indices as counters: keep the list end.
+  const int end = move_end;
+  for (int f = 128; f <= end; ++f) {
     const RootMove m = make_root_move(f);
     const int score = evaluate(hash_key.lo, hash_key.hi, pawn_key.lo, pawn_key.hi) + material_value[m.captured];
     if (score > best) {
@@ -102,9 +104,10 @@ int root_one_ply_search() {
     unmake_root_move(m, saved_hash, saved_pawn);
     move_score[f] = score;
   }
-  for (int f = 128; f <= move_end; ++f)
+  for (int f = 128; f <= end; ++f)
     if (is_killer_move(f, 1)) move_score[f] += 1000;
-  sort_moves(128, move_end);
+  sort_moves(128, end);
+  move_end = end;
   return best;
 }
 
