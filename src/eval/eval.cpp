@@ -4,6 +4,7 @@
 #include "eval/eval.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cstdint>
 
 #include "core/board.h"
@@ -19,8 +20,8 @@ int32_t last_score;
 
 namespace {
 
-using eval_detail::EngineSide;
-using eval_detail::OppSide;
+using eval_detail::EngineEval;
+using eval_detail::OppEval;
 using eval_detail::pawn_on_walk;
 
 constexpr int tempo_bonus = 80;
@@ -32,7 +33,7 @@ constexpr int rook_rays[4] = {10, 1, -1, -10};
 // current (raised) ply, so the move store itself is never written.
 template <class Side>
 int knight_mobility_count(int s) {
-  int32_t& fill = Side::fill_index();
+  int32_t& fill = Side::fill();
   fill = block_start(ply);
   for (int d : knight_steps) {
     const int cell = board[s + d];
@@ -45,7 +46,7 @@ int knight_mobility_count(int s) {
 // ray that ends on an enemy piece. Off-board cells stop a ray and count nothing.
 template <class Side>
 int slider_mobility_count(int s, const int (&rays)[4]) {
-  int32_t& fill = Side::fill_index();
+  int32_t& fill = Side::fill();
   fill = block_start(ply);
   for (int d : rays) {
     int t = s + d;
@@ -64,7 +65,7 @@ int slider_mobility_count(int s, const int (&rays)[4]) {
 template <class Side>
 bool safe_from_enemy_pawns(int s) {
   using Enemy = typename Side::Enemy;
-  constexpr int F = Side::forward;
+  constexpr int F = Side::pawn_step;
   for (int k = 1; k <= 3; ++k)
     if (board[s + k * F - 1] == Enemy::pawn || board[s + k * F + 1] == Enemy::pawn) return false;
   return true;
@@ -76,7 +77,7 @@ bool safe_from_enemy_pawns(int s) {
 template <class Side>
 int file_openness(int s) {
   using Enemy = typename Side::Enemy;
-  for (int t = s + Side::forward; Side::short_of_last_rank(t); t += Side::forward) {
+  for (int t = s + Side::pawn_step; Side::short_of_last_rank(t); t += Side::pawn_step) {
     if (board[t] == Side::pawn) return 0;
     if (board[t] == Enemy::pawn) return 1;
   }
@@ -106,7 +107,7 @@ int piece_terms(int s) {
   if (weight != 0 && safe_from_enemy_pawns<Side>(s)) v += (knight ? 150 : 100) * weight;
   if ((knight || bishop) && Side::rank(s) == 1) v -= 110;
 
-  const int enemy_king = Side::enemy_king();
+  const int enemy_king = Side::enemy_king_sq();
   if (knight) {
     v += Side::knight_table()[s];
     v += knight_mobility[knight_mobility_count<Side>(s)];
@@ -139,8 +140,8 @@ struct PieceTally {
 template <class Side>
 PieceTally side_pieces() {
   PieceTally tally;
-  const int32_t* list = Side::pieces();
-  const int n = Side::piece_count();
+  const int32_t* list = Side::piece_list();
+  const int n = Side::list_end();
   for (int i = 0; i < n; ++i) {
     const int s = list[i];
     if (square_mark[s]) continue;
@@ -153,36 +154,22 @@ PieceTally side_pieces() {
   return tally;
 }
 
-// Whether the piece of `code` on `from` attacks `to`: its empty-board reach,
-// and for a rook, bishop or queen a clear line.
-bool piece_attacks(int code, int from, int to) {
-  if (!attacks(code, from, to)) return false;
-  const bool slider = code == E_ROOK || code == E_BISHOP || code == E_QUEEN || code == O_ROOK ||
-                      code == O_BISHOP || code == O_QUEEN;
-  if (!slider) return true;
-  const int step = direction_of(to - from);
-  for (int t = from + step; t != to; t += step)
-    if (board[t] != EMPTY) return false;
-  return true;
-}
-
 // Distinct enemy pieces attacking x. The attack test (hint first) is asked
-// before the list is counted. The hint cell exists for plies 0..63 only, so
-// at a raised ply beyond that the count alone decides; the result is the same.
+// before the list is counted. Should the raised ply lie beyond the hint cells,
+// the count alone decides; the result is the same.
 template <class Side>
 int enemy_attackers(int x) {
   using Enemy = typename Side::Enemy;
-  const bool hint_ok = ply < MAX_PLY;
+  const bool hint_ok = ply >= 0 && ply < static_cast<int>(std::size(attacker_hint));
   if (hint_ok && !Side::attacked_by_enemy(x)) return 0;
-  const int32_t* list = Enemy::pieces();
-  const int n = Enemy::piece_count();
+  const int32_t* list = Enemy::piece_list();
+  const int n = Enemy::list_end();
   int count = 0;
   for (int i = 0; i < n; ++i) {
     const int c = list[i];
     if (square_mark[c]) continue;
     square_mark[c] = 1;
-    const int code = board[c];
-    if ((code & Enemy::own_bit) && piece_attacks(code, c, x)) {
+    if (Side::enemy_piece_attacks(c, x)) {
       ++count;
       if (hint_ok) attacker_hint[ply] = c;
     }
@@ -193,8 +180,8 @@ int enemy_attackers(int x) {
 
 template <class Side>
 int danger_index() {
-  constexpr int F = Side::forward;
-  const int k = Side::king();
+  constexpr int F = Side::pawn_step;
+  const int k = Side::king_sq();
   int index = Side::king_danger_base()[k];
 
   int shelter = 0;
@@ -218,7 +205,7 @@ int danger_index() {
 // King safety while the enemy has a queen, centralisation otherwise.
 template <class Side>
 int king_term(bool enemy_has_queen) {
-  const int cost = enemy_has_queen ? king_danger_curve[danger_index<Side>()] : 46 * centre_distance(Side::king());
+  const int cost = enemy_has_queen ? king_danger_curve[danger_index<Side>()] : 46 * centre_distance(Side::king_sq());
   return -Side::sign * cost;
 }
 
@@ -235,10 +222,10 @@ int centre_distance(int s) {
   return part(s % 10) + part(s / 10 - 1);
 }
 
-int engine_piece_terms(int s) { return piece_terms<EngineSide>(s); }
-int opp_piece_terms(int s) { return piece_terms<OppSide>(s); }
-int engine_danger_index() { return danger_index<EngineSide>(); }
-int opp_danger_index() { return danger_index<OppSide>(); }
+int engine_piece_terms(int s) { return piece_terms<EngineEval>(s); }
+int opp_piece_terms(int s) { return piece_terms<OppEval>(s); }
+int engine_danger_index() { return danger_index<EngineEval>(); }
+int opp_danger_index() { return danger_index<OppEval>(); }
 
 int evaluate(uint32_t key_lo, uint32_t key_hi, uint32_t pawn_key_lo, uint32_t pawn_key_hi) {
   const bool use_cache = key_lo != 0 || key_hi != 0;
@@ -249,12 +236,12 @@ int evaluate(uint32_t key_lo, uint32_t key_hi, uint32_t pawn_key_lo, uint32_t pa
   ++ply;
   opp_in_check_flag = 0;
   in_check_flag = 0;
-  const PieceTally engine = side_pieces<EngineSide>();
-  const PieceTally opp = side_pieces<OppSide>();
+  const PieceTally engine = side_pieces<EngineEval>();
+  const PieceTally opp = side_pieces<OppEval>();
   score += engine.score + opp.score;
-  score += king_term<EngineSide>(opp.queens > 0);
-  score += king_term<OppSide>(engine.queens > 0);
-  score += bishop_pair<EngineSide>(engine) + bishop_pair<OppSide>(opp);
+  score += king_term<EngineEval>(opp.queens > 0);
+  score += king_term<OppEval>(engine.queens > 0);
+  score += bishop_pair<EngineEval>(engine) + bishop_pair<OppEval>(opp);
   --ply;
 
   const int total = score + pawn_structure(pawn_key_lo, pawn_key_hi);

@@ -12,8 +12,8 @@ EvalCacheEntry pawn_cache[EVAL_CACHE_SIZE];
 
 namespace {
 
-using eval_detail::EngineSide;
-using eval_detail::OppSide;
+using eval_detail::EngineEval;
+using eval_detail::OppEval;
 using eval_detail::pawn_on_walk;
 
 // Per-file counts of one side.
@@ -48,7 +48,7 @@ int central_weight(int file) {
 template <class Side>
 int pawn_terms(int s, FileTally& tally) {
   using Enemy = typename Side::Enemy;
-  constexpr int F = Side::forward;
+  constexpr int F = Side::pawn_step;
   const int file = s % 10;
   const int rank = Side::rank(s);
   auto ahead = [](int t) { return Side::short_of_last_rank(t); };
@@ -95,11 +95,11 @@ int pawn_structure(uint32_t pawn_key_lo, uint32_t pawn_key_hi) {
   for (int file = 1; file <= 8; ++file) {
     FileTally engine, opp;
     for (int s = 30 + file; s <= 80 + file; s += 10) {
-      if (board[s] == E_PAWN) score += EngineSide::sign * pawn_terms<EngineSide>(s, engine);
-      else if (board[s] == O_PAWN) score += OppSide::sign * pawn_terms<OppSide>(s, opp);
+      if (board[s] == E_PAWN) score += EngineEval::sign * pawn_terms<EngineEval>(s, engine);
+      else if (board[s] == O_PAWN) score += OppEval::sign * pawn_terms<OppEval>(s, opp);
     }
-    score += EngineSide::sign * file_penalties(engine, opp.pawns > 0);
-    score += OppSide::sign * file_penalties(opp, engine.pawns > 0);
+    score += EngineEval::sign * file_penalties(engine, opp.pawns > 0);
+    score += OppEval::sign * file_penalties(opp, engine.pawns > 0);
   }
 
   if (use_cache) entry = {pawn_key_lo, pawn_key_hi, static_cast<int16_t>(score)};
