@@ -352,10 +352,12 @@ TEST_F(EvalTest, EveryPieceOnEverySquareMirrors) {
   auto occupied = [&](int s) {
     return std::any_of(base.begin(), base.end(), [s](const auto& p) { return p.first == s; });
   };
+  int placements = 0;
   for (int colour : {WHITE, BLACK}) {
     for (int s = 21; s <= 98; ++s) {
       if (!is_board_square(s) || occupied(s) || occupied(mirror_square(s))) continue;
       for (int code : {E_KNIGHT, E_BISHOP, E_ROOK, E_QUEEN, E_PAWN}) {
+        ++placements;
         Placement p = base;
         p.emplace_back(s, code);
         put(colour, p);
@@ -379,6 +381,7 @@ TEST_F(EvalTest, EveryPieceOnEverySquareMirrors) {
       }
     }
   }
+  EXPECT_EQ(placements, 2 * (64 - 8) * 5);
   // Both kings on every square, with both queens on the board.
   for (int k = 21; k <= 98; ++k) {
     if (!is_board_square(k)) continue;
