@@ -135,22 +135,30 @@ struct PieceTally {
   int queens = 0;
 };
 
-// One pass over the side's piece list; stale entries (a square that no longer
-// holds a piece of the side) and squares named twice are skipped.
-template <class Side>
-PieceTally side_pieces() {
-  PieceTally tally;
+// Calls visit(s) once for each distinct square named in the side's piece
+// list, using square_mark, and clears the marks again. Whether the square
+// still holds a piece of the side is the visitor's business.
+template <class Side, class Visit>
+void for_each_listed_square(Visit visit) {
   const int32_t* list = Side::piece_list();
   const int n = Side::list_end();
   for (int i = 0; i < n; ++i) {
     const int s = list[i];
     if (square_mark[s]) continue;
     square_mark[s] = 1;
+    visit(s);
+  }
+  for (int i = 0; i < n; ++i) square_mark[list[i]] = 0;
+}
+
+template <class Side>
+PieceTally side_pieces() {
+  PieceTally tally;
+  for_each_listed_square<Side>([&tally](int s) {
     if (board[s] == Side::bishop) ++tally.bishops;
     if (board[s] == Side::queen) ++tally.queens;
     tally.score += piece_terms<Side>(s);
-  }
-  for (int i = 0; i < n; ++i) square_mark[list[i]] = 0;
+  });
   return tally;
 }
 
@@ -159,22 +167,14 @@ PieceTally side_pieces() {
 // the count alone decides; the result is the same.
 template <class Side>
 int enemy_attackers(int x) {
-  using Enemy = typename Side::Enemy;
   const bool hint_ok = ply >= 0 && ply < static_cast<int>(std::size(attacker_hint));
   if (hint_ok && !Side::attacked_by_enemy(x)) return 0;
-  const int32_t* list = Enemy::piece_list();
-  const int n = Enemy::list_end();
   int count = 0;
-  for (int i = 0; i < n; ++i) {
-    const int c = list[i];
-    if (square_mark[c]) continue;
-    square_mark[c] = 1;
-    if (Side::enemy_piece_attacks(c, x)) {
-      ++count;
-      if (hint_ok) attacker_hint[ply] = c;
-    }
-  }
-  for (int i = 0; i < n; ++i) square_mark[list[i]] = 0;
+  for_each_listed_square<typename Side::Enemy>([&](int c) {
+    if (!Side::enemy_piece_attacks(c, x)) return;
+    ++count;
+    if (hint_ok) attacker_hint[ply] = c;
+  });
   return count;
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 
 #include "core/board.h"
 #include "eval/eval.h"
@@ -104,13 +105,24 @@ TEST_F(EvalTest, KnightOnItsHomeSquareInTheInitialPosition) {
   EXPECT_EQ(opp_piece_terms(92), 120 + 158 + 110 + 60);
 }
 
-// Engine king 21 and opponent king 98 stay out of every line used below.
 struct PieceCase {
   const char* what;
   Placement extra;
   int square;
   int expected;
 };
+
+// Each case's pieces are placed beside the two kings; the engine piece on the
+// case's square must score the expected terms.
+template <std::size_t N>
+void expect_engine_terms(const Placement& kings, const PieceCase (&cases)[N]) {
+  for (const PieceCase& c : cases) {
+    Placement p = kings;
+    p.insert(p.end(), c.extra.begin(), c.extra.end());
+    put(WHITE, p);
+    EXPECT_EQ(engine_piece_terms(c.square), c.expected) << c.what;
+  }
+}
 
 TEST_F(EvalTest, RookAndQueenLineTerms) {
   const PieceCase cases[] = {
@@ -136,12 +148,7 @@ TEST_F(EvalTest, RookAndQueenLineTerms) {
       {"queen, outpost chased by a pawn on 86", {{65, E_QUEEN}, {86, O_PAWN}}, 65, -48 + 100},
       {"queen, weight 1 on rank 4", {{55, E_QUEEN}}, 55, 100 - 48 + 100},
   };
-  for (const PieceCase& c : cases) {
-    Placement p = {{21, E_KING}, {98, O_KING}};
-    p.insert(p.end(), c.extra.begin(), c.extra.end());
-    put(WHITE, p);
-    EXPECT_EQ(engine_piece_terms(c.square), c.expected) << c.what;
-  }
+  expect_engine_terms({{21, E_KING}, {98, O_KING}}, cases);
 }
 
 TEST_F(EvalTest, MinorPieceTerms) {
@@ -159,12 +166,7 @@ TEST_F(EvalTest, MinorPieceTerms) {
       {"knight on rank 4, weight 1", {{55, E_KNIGHT}}, 55, 96 + 380 + 150 + 12},
       {"undeveloped bishop", {{23, E_BISHOP}}, 23, 650 - 110},
   };
-  for (const PieceCase& c : cases) {
-    Placement p = {{21, E_KING}, {95, O_KING}};
-    p.insert(p.end(), c.extra.begin(), c.extra.end());
-    put(WHITE, p);
-    EXPECT_EQ(engine_piece_terms(c.square), c.expected) << c.what;
-  }
+  expect_engine_terms({{21, E_KING}, {95, O_KING}}, cases);
 }
 
 // The opponent's terms are the mirror images of the engine's, with the sign
