@@ -1,7 +1,8 @@
 // Constant tables of the static evaluation. Tables by square are indexed by
-// board square (10 x (rank + 1) + file); cells that are not squares hold 0. The opponent's tables are the mirror images of
-// the engine's across the middle of the board (rank r <-> rank 9 - r, same
-// file) and are derived from them, never typed twice.
+// board square (10 x (rank + 1) + file); cells that are not squares hold 0.
+// The opponent's tables are the mirror images of the engine's across the
+// middle of the board (rank r <-> rank 9 - r, same file) and are derived from
+// them, never typed twice.
 #pragma once
 #include <array>
 #include <cstdint>
