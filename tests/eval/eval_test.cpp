@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cstddef>
 
+#include <string>
+
 #include "core/board.h"
+#include "core/fen.h"
 #include "eval/eval.h"
 #include "eval/eval_tables.h"
 #include "eval/eval_positions.h"
@@ -281,6 +284,23 @@ TEST_F(EvalTest, KingDangerEntersTheScoreOnlyWithTheEnemyQueen) {
   EXPECT_EQ(evaluate(0, 0, 0, 0), expected / 20);
 }
 
+// The score of the board in internal units rebuilt from the exposed terms,
+// with the bishop-pair bonuses given by the caller.
+int sum_of_parts(int engine_pairs, int opp_pairs) {
+  int sum = ply % 2 != 0 ? 80 : -80;
+  bool engine_queen = false, opp_queen = false;
+  for (int s = 21; s <= 98; ++s) {
+    if (!is_board_square(s)) continue;
+    if (board[s] & ENGINE_BIT) sum += engine_piece_terms(s);
+    if (board[s] & OPP_BIT) sum += opp_piece_terms(s);
+    engine_queen |= board[s] == E_QUEEN;
+    opp_queen |= board[s] == O_QUEEN;
+  }
+  sum -= opp_queen ? king_danger_curve[engine_danger_index()] : 46 * centre_distance(engine_king_sq);
+  sum += engine_queen ? king_danger_curve[opp_danger_index()] : 46 * centre_distance(opp_king_sq);
+  return sum + engine_pairs + opp_pairs + pawn_structure(0, 0);
+}
+
 TEST_F(EvalTest, ScoreIsTheSumOfItsParts) {
   struct Case {
     const char* what;
@@ -302,19 +322,35 @@ TEST_F(EvalTest, ScoreIsTheSumOfItsParts) {
   for (int colour : {WHITE, BLACK}) {
     for (const Case& c : cases) {
       put(colour, c.pieces);
-      ply = 1;
-      int sum = 80;
-      bool engine_queen = false, opp_queen = false;
-      for (auto [sq, code] : c.pieces) {
-        if (code & ENGINE_BIT) sum += engine_piece_terms(sq);
-        else sum += opp_piece_terms(sq);
-        engine_queen |= code == E_QUEEN;
-        opp_queen |= code == O_QUEEN;
+      for (int p : {1, 2}) {
+        ply = p;
+        EXPECT_EQ(evaluate(0, 0, 0, 0), sum_of_parts(c.engine_pairs, c.opp_pairs) / 20)
+            << c.what << " colour " << colour << " ply " << p;
       }
-      sum -= opp_queen ? king_danger_curve[engine_danger_index()] : 46 * centre_distance(engine_king_sq);
-      sum += engine_queen ? king_danger_curve[opp_danger_index()] : 46 * centre_distance(opp_king_sq);
-      sum += c.engine_pairs + c.opp_pairs + pawn_structure(0, 0);
-      EXPECT_EQ(evaluate(0, 0, 0, 0), sum / 20) << c.what << " colour " << colour;
+    }
+  }
+}
+
+TEST_F(EvalTest, GamePositionsAreTheSumOfTheirParts) {
+  struct Case {
+    const char* fen;
+    int white_pair, black_pair;  // bonus of each colour's bishop pair
+  };
+  const Case cases[] = {
+      {"r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4", 300, 300},
+      {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 300, 300},
+      {"8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", 0, 0},
+      {"2b1k3/8/8/8/8/8/8/2B1KB2 w - - 0 1", 400, 0},
+      {"rnb1k2r/ppp2ppp/3b4/8/8/8/PPP2PPP/RNBQK1NR b KQkq - 0 1", 0, 400},
+  };
+  for (int colour : {WHITE, BLACK}) {
+    for (const Case& c : cases) {
+      std::string error;
+      ASSERT_TRUE(set_position_from_fen(c.fen, colour, &error)) << c.fen << ": " << error;
+      const int engine_pairs = colour == WHITE ? c.white_pair : c.black_pair;
+      const int opp_pairs = -(colour == WHITE ? c.black_pair : c.white_pair);
+      ply = 1;
+      EXPECT_EQ(evaluate(0, 0, 0, 0), sum_of_parts(engine_pairs, opp_pairs) / 20) << c.fen << " colour " << colour;
     }
   }
 }

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "core/board.h"
+#include "core/fen.h"
 #include "eval/eval.h"
 #include "eval/eval_positions.h"
 
@@ -107,6 +110,24 @@ TEST_F(PawnTest, OpponentMirrorsWithItsOwnCentralWeights) {
       put(colour, {{s, E_PAWN}});
       EXPECT_EQ(pawn_structure(0, 0), 50 + 288 - 300) << s << " colour " << colour;
     }
+  }
+}
+
+// The same weights read from real positions: the opponent's c-pawn costs
+// twice its f-pawn whichever colour the engine plays.
+TEST_F(PawnTest, OpponentCentralWeightsFollowTheRealFile) {
+  struct Case { const char* fen; int colour, central; };
+  const Case cases[] = {
+      {"4k3/8/8/2p5/8/8/8/4K3 w - - 0 1", WHITE, -80},  // black c5
+      {"4k3/8/8/5p2/8/8/8/4K3 w - - 0 1", WHITE, -40},  // black f5
+      {"4k3/8/8/8/2P5/8/8/4K3 b - - 0 1", BLACK, -80},  // white c4
+      {"4k3/8/8/8/5P2/8/8/4K3 b - - 0 1", BLACK, -40},  // white f4
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    ASSERT_TRUE(set_position_from_fen(c.fen, c.colour, &error)) << error;
+    // Passed on its fifth rank (-512) and isolated on a file without engine pawns (+300).
+    EXPECT_EQ(pawn_structure(0, 0), c.central - 512 + 300) << c.fen;
   }
 }
 
