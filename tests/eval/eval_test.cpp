@@ -63,7 +63,16 @@ TEST_F(EvalTest, CachedScoreIsReturnedAtAnotherPlyWithoutSideEffects) {
   EXPECT_EQ(in_check_flag, 1);
   EXPECT_EQ(opp_in_check_flag, 1);
 
-  // Zero keys bypass the cache: computed afresh, and not stored.
+  // Zero keys bypass the cache: computed afresh, and not stored, even when
+  // entry 0 happens to hold a zero key pair.
+  eval_cache[0] = {0, 0, 77};
+  pawn_cache[0] = {0, 0, 1234};
+  EXPECT_EQ(evaluate(0, 0, 0, 0), -4);
+  EXPECT_EQ(last_score, -4);
+  EXPECT_EQ(eval_cache[0].score, 77);
+  EXPECT_EQ(pawn_cache[0].score, 1234);
+  eval_cache[0] = {};
+  pawn_cache[0] = {};
   EXPECT_EQ(evaluate(0, 0, 0, 0), -4);
   EXPECT_EQ(last_score, -4);
   EXPECT_EQ(eval_cache[0].lo, 0u);
@@ -170,6 +179,19 @@ TEST_F(EvalTest, MinorPieceTerms) {
       {"undeveloped bishop", {{23, E_BISHOP}}, 23, 650 - 110},
   };
   expect_engine_terms({{21, E_KING}, {95, O_KING}}, cases);
+}
+
+TEST_F(EvalTest, TrappedBishopThroughTheScore) {
+  // T = 80 - 1170 (bishop) - 276 (engine king on 21) + 138 (opponent king on
+  // 95) + 12 (the pawn on 72: passed -288, isolated +300) = -1216.
+  ply = 1;
+  put(WHITE, {{21, E_KING}, {95, O_KING}, {81, E_BISHOP}, {72, O_PAWN}});
+  EXPECT_EQ(evaluate(0, 0, 0, 0), -60);
+  put(WHITE, {{21, E_KING}, {95, O_KING}, {81, E_BISHOP}});
+  EXPECT_EQ(evaluate(0, 0, 0, 0), (80 + 650 - 276 + 138) / 20);
+  // The opponent's bishop on 31 with an engine pawn on 42, engine to move.
+  put(WHITE, {{91, O_KING}, {25, E_KING}, {31, O_BISHOP}, {42, E_PAWN}});
+  EXPECT_EQ(opp_piece_terms(31), 1170);
 }
 
 // The opponent's terms are the mirror images of the engine's, with the sign
