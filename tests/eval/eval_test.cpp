@@ -403,6 +403,21 @@ TEST_F(EvalTest, SideEffects) {
   EXPECT_EQ(attacker_hint[6], 45);
 }
 
+// At the deepest plies the raised ply lies at or past the last hint cell: the
+// attackers are then counted without the hint, with the same result.
+TEST_F(EvalTest, DeepestPliesGiveTheSameScore) {
+  put(WHITE, {{27, E_KING}, {45, O_KNIGHT}, {81, O_QUEEN}, {91, O_KING}, {24, E_QUEEN}, {76, E_KNIGHT}});
+  ply = 1;
+  const int odd = evaluate(0, 0, 0, 0);
+  ply = 2;
+  const int even = evaluate(0, 0, 0, 0);
+  for (int p : {63, 64, 65}) {
+    ply = p;
+    EXPECT_EQ(evaluate(0, 0, 0, 0), p % 2 != 0 ? odd : even) << "ply " << p;
+    EXPECT_EQ(ply, p);
+  }
+}
+
 // Pieces of both sides on every square, both kings on every square: every
 // index stays in the board (checked by the sanitizer build), and each
 // opponent term equals the engine term of the mirrored position, negated.
