@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "search/castle.h"
+
 namespace tamsin {
 
 int32_t board[BOARD_CELLS];
@@ -73,20 +75,10 @@ constexpr int kOppBackBlack[8] = {O_ROOK, O_KNIGHT, O_BISHOP, O_KING, O_QUEEN, O
 struct CastleGeometry {
   int king_from, king_to, rook_from, rook_to;
 };
-// Indexed by code 1..4 (opponent) and 129..132 - 128 + 4 = 5..8 (engine).
-constexpr CastleGeometry kCastle[9] = {
-    {0, 0, 0, 0},     {95, 97, 98, 96}, {95, 93, 91, 94}, {94, 92, 91, 93}, {94, 96, 98, 95},
-    {25, 27, 28, 26}, {25, 23, 21, 24}, {24, 22, 21, 23}, {24, 26, 28, 25},
+// The opponent's castlings by code 1..4 (index 0 unused).
+constexpr CastleGeometry kOppCastle[5] = {
+    {0, 0, 0, 0}, {95, 97, 98, 96}, {95, 93, 91, 94}, {94, 92, 91, 93}, {94, 96, 98, 95},
 };
-
-void replace_engine_list_entry(int from, int to) {
-  for (int i = 0; i < engine_list_end; ++i) {
-    if (engine_piece_list[i] == from) {
-      engine_piece_list[i] = to;
-      return;
-    }
-  }
-}
 
 }  // namespace
 
@@ -141,6 +133,11 @@ void compute_keys() {
 }
 
 void init_zobrist() {
+  // The table is filled once per process; later calls keep it, so the keys
+  // never change while the process lives.
+  static bool filled = false;
+  if (filled) return;
+  filled = true;
   static constexpr int kRows[12] = {9, 10, 11, 12, 13, 14, 17, 18, 19, 20, 21, 22};
   for (int row : kRows) {
     for (int s = 21; s <= 98; ++s) {
@@ -155,7 +152,7 @@ void apply_move(int from, int to) {
   if (to < 29 && board[from] == O_PAWN) board[from] = opp_promo_piece;
   if (board[from] == E_PAWN && to > 90) board[from] = E_QUEEN;
   if (from >= 1 && from <= 4) {
-    const CastleGeometry& g = kCastle[from];
+    const CastleGeometry& g = kOppCastle[from];
     board[g.king_from] = EMPTY;
     board[g.rook_from] = EMPTY;
     board[g.king_to] = O_KING;
@@ -163,15 +160,8 @@ void apply_move(int from, int to) {
     return;
   }
   if (from > 128) {
-    if (from > 132) return;
-    const CastleGeometry& g = kCastle[from - 128 + 4];
-    board[g.king_from] = EMPTY;
-    board[g.rook_from] = EMPTY;
-    board[g.king_to] = E_KING;
-    board[g.rook_to] = E_ROOK;
-    replace_engine_list_entry(g.king_from, g.king_to);
-    replace_engine_list_entry(g.rook_from, g.rook_to);
-    engine_king_sq = g.king_to;
+    if (from > CASTLE_BLACK_QUEEN) return;
+    make_castle(from);
     castle_rights = 0;
     return;
   }

@@ -4,7 +4,7 @@
 
 namespace tamsin {
 
-extern int32_t attacker_hint[64];
+extern int32_t attacker_hint[65];  // by ply; one spare for the castling test
 
 int opp_attacks_square(int t);
 int engine_attacks_square(int t);

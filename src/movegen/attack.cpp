@@ -1,0 +1,96 @@
+#include "movegen/attack.h"
+
+#include "core/board.h"
+#include "core/geometry.h"
+#include "movegen/generate.h"
+#include "movegen/movelist.h"
+#include "movegen/side.h"
+
+namespace tamsin {
+
+// One cell a ply; the extra cell covers the castling test's ply + 1 at the
+// deepest ply.
+int32_t attacker_hint[65];
+
+namespace {
+
+// Whether a slider on h reaches t along its line with every square between empty.
+inline bool clear_line(int h, int t) {
+  const int d = direction_of(t - h);
+  int s = h + d;
+  while (s != t) {
+    if (board[s] != EMPTY) return false;
+    s += d;
+  }
+  return true;
+}
+
+// Whether the piece of side S on square c attacks t.
+template <class S>
+inline bool piece_attacks(int c, int t) {
+  const int p = board[c];
+  if (!S::owns(p) || !attacks(p, c, t)) return false;
+  if (p == S::pawn || p == S::knight || p == S::king) return true;
+  return clear_line(c, t);
+}
+
+template <class S>
+int side_attacks_square(int t) {
+  if (t < 0 || t >= 128) return 0;
+  const int h = attacker_hint[ply];
+  if (h > 0 && h < 128 && piece_attacks<S>(h, t)) return 1;
+  const int32_t* list = S::piece_list();
+  const int end = S::list_end();
+  for (int i = 0; i < end; ++i) {
+    const int c = list[i];
+    if (piece_attacks<S>(c, t)) {
+      attacker_hint[ply] = c;
+      return 1;
+    }
+  }
+  return 0;
+}
+
+struct CastleTest {
+  int king_home, rook_square;
+  int empty[3];
+  int empty_count;
+  int tested[3];
+};
+
+// Codes 129..132: the king's home, the rook, the squares that must be empty
+// and the king squares that must not be attacked, in order.
+constexpr CastleTest kCastleTests[4] = {
+    {25, 28, {26, 27, 0}, 2, {25, 26, 27}},
+    {25, 21, {24, 23, 22}, 3, {25, 24, 23}},
+    {24, 21, {23, 22, 0}, 2, {24, 23, 22}},
+    {24, 28, {25, 26, 27}, 3, {24, 25, 26}},
+};
+
+}  // namespace
+
+int opp_attacks_square(int t) { return side_attacks_square<OppSide>(t); }
+int engine_attacks_square(int t) { return side_attacks_square<EngineSide>(t); }
+
+int castle_allowed(int code) {
+  if (code < CASTLE_WHITE_KING || code > CASTLE_BLACK_QUEEN) return 0;
+  const CastleTest& c = kCastleTests[code - CASTLE_WHITE_KING];
+  if (board[c.king_home] != E_KING || board[c.rook_square] != E_ROOK) return 0;
+  for (int i = 0; i < c.empty_count; ++i)
+    if (board[c.empty[i]] != EMPTY) return 0;
+  for (int x : c.tested) {
+    ++ply;
+    if (x != c.king_home) {
+      board[x] = E_KING;
+      engine_king_sq = x;
+    }
+    generate_opp_captures();
+    if (x != c.king_home) board[x] = EMPTY;
+    engine_king_sq = c.king_home;
+    --ply;
+    if (in_check_flag) return 0;
+  }
+  return 1;
+}
+
+}  // namespace tamsin

@@ -1,0 +1,53 @@
+#include "search/castle.h"
+
+#include "core/board.h"
+
+namespace tamsin {
+
+namespace {
+
+struct CastleMove {
+  int king_from, king_to, rook_from, rook_to;
+};
+constexpr CastleMove kCastleMoves[4] = {
+    {25, 27, 28, 26},  // 129
+    {25, 23, 21, 24},  // 130
+    {24, 22, 21, 23},  // 131
+    {24, 26, 28, 25},  // 132
+};
+
+}  // namespace
+
+void move_engine_piece(int from, int to) {
+  for (int i = 0; i < engine_list_end; ++i) {
+    if (engine_piece_list[i] == from) {
+      engine_piece_list[i] = to;
+      break;
+    }
+  }
+  if (from == engine_king_sq) engine_king_sq = to;
+}
+
+void make_castle(int code) {
+  if (code < CASTLE_WHITE_KING || code > CASTLE_BLACK_QUEEN) return;
+  const CastleMove& m = kCastleMoves[code - CASTLE_WHITE_KING];
+  move_engine_piece(m.king_from, m.king_to);
+  move_engine_piece(m.rook_from, m.rook_to);
+  board[m.king_from] = EMPTY;
+  board[m.rook_from] = EMPTY;
+  board[m.king_to] = E_KING;
+  board[m.rook_to] = E_ROOK;
+}
+
+void unmake_castle(int code) {
+  if (code < CASTLE_WHITE_KING || code > CASTLE_BLACK_QUEEN) return;
+  const CastleMove& m = kCastleMoves[code - CASTLE_WHITE_KING];
+  move_engine_piece(m.king_to, m.king_from);
+  move_engine_piece(m.rook_to, m.rook_from);
+  board[m.king_to] = EMPTY;
+  board[m.rook_to] = EMPTY;
+  board[m.king_from] = E_KING;
+  board[m.rook_from] = E_ROOK;
+}
+
+}  // namespace tamsin
