@@ -15,6 +15,11 @@
 // the lines) are written, and only when their weights add up to at least 3,
 // the least the engine plays from. Records are sorted by key, then by weight.
 //
+// A line is followed only while the engine's board can follow it: it ends
+// before an en-passant capture (the board keeps no en-passant state), before an
+// engine double pawn push beside an opponent pawn (the engine's generator never
+// produces one) and before an engine promotion to anything but a queen.
+//
 // The moves come from lines that were replayed and checked by the program that
 // wrote them; on top of that every move must fit the board here (a piece of
 // the side to move on its from-square, no own piece on its to-square), and two
@@ -164,6 +169,11 @@ Step translate(const Move& m, bool engine_moves) {
   // The board keeps no en-passant state, so an en-passant capture would
   // leave the captured pawn standing; the line ends before it.
   if (pawn && m.from_file != m.to_file && board[s.to] == EMPTY) s.stop = true;
+  // The engine never pushes a pawn two squares to stand beside an opponent
+  // pawn (its generator leaves that move out, so no en-passant capture can
+  // follow); the engine cannot follow such a line.
+  if (engine_moves && pawn && std::abs(s.to - s.from) == 20 && (board[s.to - 1] == O_PAWN || board[s.to + 1] == O_PAWN))
+    s.stop = true;
   if (m.promotion != 0) {
     if (engine_moves && m.promotion != 'q') s.stop = true;  // the engine always promotes to a queen
     if (!engine_moves) {
@@ -326,7 +336,7 @@ void report(const std::map<uint32_t, Position>& book, const char* name) {
   for (const auto& [lo, p] : book) {
     if (!p.reachable || p.kept.empty()) continue;
     if (std::count(p.first_line.begin(), p.first_line.end(), ' ') >= report_depth) continue;
-    std::printf("[%s] ", p.first_line.empty() ? "start" : p.first_line.c_str());
+    std::printf("%d [%s] ", static_cast<int32_t>(lo), p.first_line.empty() ? "start" : p.first_line.c_str());
     std::vector<std::pair<int, std::string>> moves;
     for (const std::string& m : p.kept) moves.push_back({p.counts.at(m), m});
     std::sort(moves.rbegin(), moves.rend());

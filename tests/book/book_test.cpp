@@ -212,7 +212,9 @@ TEST_F(BookTest, DamagedBooksAreReadSafely) {
     book_tries = 2;
     EXPECT_EQ(probe_book(), c.result);
     EXPECT_EQ(book_count, c.count);
-    if (c.result) EXPECT_EQ(chosen_from, c.from);
+    if (c.result) {
+      EXPECT_EQ(chosen_from, c.from);
+    }
   }
 }
 
