@@ -332,7 +332,7 @@ int write_book(const std::map<uint32_t, Position>& book, const char* path) {
 }
 
 void report(const std::map<uint32_t, Position>& book, const char* name) {
-  std::printf("== %s: positions reached within the first four moves of a line\n", name);
+  std::printf("== %s: positions first reached within %d plies\n", name, report_depth);
   for (const auto& [lo, p] : book) {
     if (!p.reachable || p.kept.empty()) continue;
     if (std::count(p.first_line.begin(), p.first_line.end(), ' ') >= report_depth) continue;
