@@ -36,9 +36,7 @@ struct TempDirFixture : ::testing::Test {
   std::filesystem::path dir;
 
   void SetUp() override {
-    // The key table is filled once per process: a second fill would draw
-    // different numbers.
-    if (zobrist[E_ROOK * 128 + 21].lo == 0 && zobrist[E_ROOK * 128 + 21].hi == 0) init_zobrist();
+    init_zobrist();
     old_dir = std::filesystem::current_path();
     std::string pattern = (std::filesystem::temp_directory_path() / "tamsin_book_XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
