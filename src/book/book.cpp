@@ -29,18 +29,25 @@ int64_t system_calendar_seconds() { return static_cast<int64_t>(std::time(nullpt
 uint32_t random_state = 1;
 
 // Book lines are data: the parser's command words must not act while a book
-// is read, so the command handler is switched off for the duration.
+// is read, and the promotion piece the parser sets for the opponent's next
+// move must survive it. Both are restored when the reading ends.
 void ignore_command_word(const char*, char*) {}
 
-class CommandsOff {
+class BookParsing {
  public:
-  CommandsOff() : saved_(command_handler) { command_handler = ignore_command_word; }
-  ~CommandsOff() { command_handler = saved_; }
-  CommandsOff(const CommandsOff&) = delete;
-  CommandsOff& operator=(const CommandsOff&) = delete;
+  BookParsing() : saved_handler_(command_handler), saved_promo_(opp_promo_piece) {
+    command_handler = ignore_command_word;
+  }
+  ~BookParsing() {
+    command_handler = saved_handler_;
+    opp_promo_piece = saved_promo_;
+  }
+  BookParsing(const BookParsing&) = delete;
+  BookParsing& operator=(const BookParsing&) = delete;
 
  private:
-  CommandHandler saved_;
+  CommandHandler saved_handler_;
+  int32_t saved_promo_;
 };
 
 std::FILE* open_own_book() {
@@ -112,7 +119,7 @@ int probe_book() {
   compute_keys();
   const int32_t key = low_key_word();
   {
-    CommandsOff commands_off;
+    BookParsing book_parsing;
     char line[TEXT_LINE_SIZE];
     // Records are three lines: key, move, weight. An incomplete record at the
     // end of the file adds nothing; a key or weight that is not a number
@@ -168,7 +175,7 @@ void convert_user_book() {
     std::fclose(source);
     return;
   }
-  CommandsOff commands_off;
+  BookParsing book_parsing;
   char line[TEXT_LINE_SIZE];
   char first[TEXT_LINE_SIZE];
   char second[TEXT_LINE_SIZE];

@@ -218,14 +218,17 @@ TEST_F(BookTest, DamagedBooksAreReadSafely) {
   }
 }
 
-TEST_F(BookTest, CommandWordsInABookDoNothing) {
+TEST_F(BookTest, ReadingABookRunsNoCommandAndKeepsThePromotionPiece) {
   static int calls = 0;
   calls = 0;
   const CommandHandler saved = command_handler;
   command_handler = [](const char*, char*) { ++calls; };
-  write_text("tamsbook.w", record(key_text(), "quit", "3") + record(key_text(), "new", "3"));
+  write_text("tamsbook.w", record(key_text(), "quit", "3") + record(key_text(), "new", "3") +
+                               record(key_text(), "e7e8n", "3"));
+  opp_promo_piece = O_ROOK;  // as the parser left it for the opponent's move
   EXPECT_EQ(probe_book(), 1);
   EXPECT_EQ(calls, 0);
+  EXPECT_EQ(opp_promo_piece, O_ROOK);
   // The driver's handler is back in place afterwards.
   char text[] = "help";
   int32_t from = -1, to = -1;
