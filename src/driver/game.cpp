@@ -59,6 +59,8 @@ void copy_move_text(char* dst, const char* src) {
   std::snprintf(dst, 8, "%s", src);
 }
 
+}  // namespace
+
 // A position no sequence of legal moves can win for either side: bare kings,
 // king and one minor piece against a bare king, or one bishop each on squares
 // of the same colour.
@@ -93,6 +95,8 @@ void take_back_pair() {
   --move_number;
   list_replies();
 }
+
+namespace {
 
 void game_start() {
   out("Welcome to the chess playing program Tamsin\n");

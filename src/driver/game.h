@@ -31,6 +31,11 @@ void update_castle_rights(int piece, int from);
 // there removes that rook's castling right.
 void opponent_move_rights(int to);
 
+// True when neither side can ever mate: the only draw by material the engine claims.
+bool dead_position();
+// Restores the position after the engine's previous move (one move pair back).
+void take_back_pair();
+
 // One blocking line; at the end of input the line reads "quit".
 void read_line_or_quit(char* buf, int size);
 bool is_take_back_word(const char* line);

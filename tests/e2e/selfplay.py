@@ -38,8 +38,8 @@ class Engine:
         self.lines.put(None)
 
     def _drain_stderr(self):
-        for _ in self.proc.stderr:
-            pass
+        for line in self.proc.stderr:
+            self.transcript.append("! " + line.rstrip("\n"))
 
     def send(self, text):
         self.transcript.append("> " + text)
@@ -130,13 +130,20 @@ def play(binary, level, base_seconds, increment, moves_per_control, max_moves, p
                 e.send("exit")
             codes = [e.finish() for e in (white, black)]
             assert codes == [0, 0], f"exit codes {codes}"
+            if os.environ.get("DUMP"):
+                for e in (white, black):
+                    print(f"--- {e.name} transcript", file=sys.stderr)
+                    print("\n".join(e.transcript), file=sys.stderr)
             if result is None:
-                check_record(os.path.join(dw, "chess.txt"), True, moves["white"], moves["black"])
-                check_record(os.path.join(db, "chess.txt"), False, moves["white"], moves["black"])
+                # The last move was not relayed: the other engine's record lacks it.
+                seen = {mover.name: moves, other.name: dict(moves)}
+                seen[other.name][mover.name] = moves[mover.name][:-1]
+                check_record(os.path.join(dw, "chess.txt"), True, seen["white"]["white"], seen["white"]["black"])
+                check_record(os.path.join(db, "chess.txt"), False, seen["black"]["white"], seen["black"]["black"])
         except Exception:
             for e in (white, black):
                 print(f"--- {e.name} transcript (last 40 lines)", file=sys.stderr)
-                print("\n".join(e.transcript[-40:]), file=sys.stderr)
+                print("\n".join(e.transcript[-int(os.environ.get("TRANSCRIPT_LINES", "40")):]), file=sys.stderr)
                 e.proc.kill()
             raise
         return result, ply, clocks

@@ -1,0 +1,80 @@
+// A fixture for driver tests: input from a pipe filled in advance, output and
+// errors into files, and a fresh working directory.
+#pragma once
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "core/board.h"
+#include "core/geometry.h"
+#include "driver/game_end.h"
+#include "driver/io.h"
+#include "search/ordering.h"
+
+namespace tamsin::testing_support {
+
+class DriverFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/tamsin-driver-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    char cwd[4096];
+    ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
+    old_cwd_ = cwd;
+    ASSERT_EQ(::chdir(dir_.c_str()), 0);
+    out_fd_ = ::open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    err_fd_ = ::open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    init_zobrist();
+    engine_colour = WHITE;
+    init_tables();
+    init_history_bonus();
+    clear_history();
+    move_number = 0;
+    castle_rights = 3;
+    for (auto& t : engine_move_text) t[0] = '\0';
+    for (auto& t : opp_move_text) t[0] = '\0';
+  }
+
+  void TearDown() override {
+    set_io_fds(0, 1, 2);
+    if (in_fd_ >= 0) ::close(in_fd_);
+    ::close(out_fd_);
+    ::close(err_fd_);
+    ASSERT_EQ(::chdir(old_cwd_.c_str()), 0);
+    std::string cmd = "rm -rf '" + dir_ + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+  }
+
+  // Everything the next reads will see, then end of input.
+  void feed(const std::string& input) {
+    {
+      std::ofstream f(dir_ + "/stdin.txt", std::ios::binary | std::ios::trunc);
+      f << input;
+    }
+    if (in_fd_ >= 0) ::close(in_fd_);
+    in_fd_ = ::open((dir_ + "/stdin.txt").c_str(), O_RDONLY);
+    ASSERT_GE(in_fd_, 0);
+    set_io_fds(in_fd_, out_fd_, err_fd_);
+  }
+
+  static std::string slurp(const std::string& path) {
+    std::ifstream f(path);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+  }
+  std::string output() const { return slurp(dir_ + "/stdout.txt"); }
+  std::string errors() const { return slurp(dir_ + "/stderr.txt"); }
+  bool exists(const std::string& name) const { return ::access((dir_ + "/" + name).c_str(), F_OK) == 0; }
+
+  std::string dir_, old_cwd_;
+  int in_fd_ = -1, out_fd_ = -1, err_fd_ = -1;
+};
+
+}  // namespace tamsin::testing_support
