@@ -101,6 +101,7 @@ def play(binary, level, base_seconds, increment, moves_per_control, max_moves, p
             e.send(level)
         clocks = {"white": base_seconds, "black": base_seconds}
         moves = {"white": [], "black": []}
+        white.send("time %d" % int(clocks["white"] * 100))
         white.send("go")
         mover, other = white, black
         result = None
@@ -153,7 +154,10 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("binary")
     ap.add_argument("--games", type=int, default=1)
+    ap.add_argument("--expect-result", action="store_true", help="fail unless the game ends with a result line")
     ap.add_argument("--level", default="level 40 1 0")
+    ap.add_argument("--base", type=float, help="clock in seconds (default: from the level line)")
+    ap.add_argument("--inc", type=float, help="increment in seconds (default: from the level line)")
     ap.add_argument("--max-moves", type=int, default=300)
     ap.add_argument("--ponder", default="easy", choices=["easy", "hard"])
     ap.add_argument("--margin", type=float, default=3.0)
@@ -161,9 +165,14 @@ def main():
     parts = args.level.split()
     moves_per, minutes = int(parts[1]), int(parts[2].split(":")[0])
     increment = int(parts[3]) if int(parts[1]) == 0 and len(parts) > 3 else 0
+    base = minutes * 60.0 if args.base is None else args.base
+    if args.inc is not None:
+        increment = args.inc
     for g in range(args.games):
-        result, ply, clocks = play(os.path.abspath(args.binary), args.level, minutes * 60.0, increment,
+        result, ply, clocks = play(os.path.abspath(args.binary), args.level, base, increment,
                                    moves_per, args.max_moves, args.ponder, args.margin)
+        if args.expect_result and result is None:
+            raise SystemExit(f"game {g + 1} reached {args.max_moves} moves without a result")
         print(f"game {g + 1}: {result or 'stopped'} after {ply} plies; clocks left "
               f"white {clocks['white']:.1f}s black {clocks['black']:.1f}s")
     print(f"selfplay: {args.games} games completed")
