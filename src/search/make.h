@@ -1,0 +1,84 @@
+// Making and unmaking a move in place on the program-wide board. The full
+// form keeps both keys and the material balance, the light form only
+// `hash_key`, the bare form (exchange sequences) neither. Unmake restores the
+// board and the mover's list; the caller restores the keys from its copies.
+#pragma once
+#include <cstdint>
+
+#include "core/board.h"
+#include "search/search_side.h"
+
+namespace tamsin {
+
+enum class MakeForm { Full, Light, Bare };
+
+struct MoveRecord {
+  int from, to, piece, victim;
+};
+
+// The first entry of the side's list naming `from` now names `to`; the king
+// square follows the king.
+template <class S>
+inline void relocate_in_list(int from, int to) {
+  int32_t* list = S::piece_list();
+  const int end = S::list_end();
+  for (int i = 0; i < end; ++i) {
+    if (list[i] == from) {
+      list[i] = to;
+      break;
+    }
+  }
+  if (S::king_sq() == from) S::king_sq() = to;
+}
+
+inline const Key& zkey(int code, int sq) { return zobrist[code * 128 + sq]; }
+
+// Plays from -> to for side S and returns the change of the material
+// balance (full form only; 0 otherwise).
+template <class S, MakeForm F>
+inline int make_move(int from, int to, MoveRecord& r) {
+  const int p = board[from];
+  const int v = board[to];
+  r = MoveRecord{from, to, p, v};
+  relocate_in_list<S>(from, to);
+  board[from] = EMPTY;
+  board[to] = p;
+  int dm = 0;
+  if constexpr (F != MakeForm::Bare) {
+    hash_key ^= zkey(v, to);
+    hash_key ^= zkey(p, to);
+    hash_key ^= zkey(p, from);
+  }
+  if constexpr (F == MakeForm::Full) {
+    if (v == S::enemy_pawn) pawn_key ^= zkey(v, to);
+  }
+  if (p == S::pawn) {
+    if constexpr (F == MakeForm::Full) {
+      // The pawn key keeps the pawn on the promotion square.
+      pawn_key ^= zkey(p, to);
+      pawn_key ^= zkey(p, from);
+    }
+    if (S::promotes(to)) {
+      // Inside the search a pawn always becomes a queen.
+      board[to] = S::queen;
+      if constexpr (F != MakeForm::Bare) {
+        hash_key ^= zkey(S::queen, to);
+        hash_key ^= zkey(p, to);
+      }
+      // Engine: + (queen - pawn); opponent: + (pawn - queen).
+      if constexpr (F == MakeForm::Full) dm += S::sign * (material_value[S::queen] - material_value[S::pawn]);
+    }
+  }
+  // A capture: engine + material_value[victim], opponent - material_value[victim].
+  if constexpr (F == MakeForm::Full) dm += S::sign * material_value[v];
+  return dm;
+}
+
+template <class S>
+inline void unmake_move(const MoveRecord& r) {
+  relocate_in_list<S>(r.to, r.from);
+  board[r.to] = r.victim;
+  board[r.from] = r.piece;
+}
+
+}  // namespace tamsin
