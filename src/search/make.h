@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "core/board.h"
+#include "search/castle.h"
 #include "search/search_side.h"
 
 namespace tamsin {
@@ -79,6 +80,19 @@ inline void unmake_move(const MoveRecord& r) {
   relocate_in_list<S>(r.to, r.from);
   board[r.to] = r.victim;
   board[r.from] = r.piece;
+}
+
+// The engine's castling: king and rook move, both keys are recomputed from
+// the board. The unmake takes the hash key back from the caller's copy; the
+// pawn key is unchanged since no pawn moved.
+inline void make_castle_move(int code) {
+  make_castle(code);
+  compute_keys();
+}
+
+inline void unmake_castle_move(int code, const Key& saved_hash) {
+  unmake_castle(code);
+  hash_key = saved_hash;
 }
 
 }  // namespace tamsin
