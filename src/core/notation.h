@@ -5,6 +5,7 @@
 
 namespace tamsin {
 
+// Up to one move-list block of generated moves plus two castling codes.
 constexpr int MAX_REPLIES = 130;
 
 extern int32_t input_from;
@@ -13,15 +14,30 @@ extern int32_t reply_from[MAX_REPLIES];
 extern int32_t reply_to[MAX_REPLIES];
 extern int32_t reply_count;
 
+// The one text buffer of move_to_text: four characters and the terminator.
+extern char move_text[5];
+
 // Command words met by the parser ("exit", "quit", "help", "new", "time",
 // "easy", "hard") go to this handler; the game driver installs its own.
-// It gets the text from the word on; "exit", "quit" and "new" do not return.
+// `word` is the recognised word as written here (so "exit" for a line
+// "exit now"), `text` the line from the word on. The text may end right
+// after the word: a handler that reads an argument ("time 1234") must stop at
+// the terminating zero. "exit", "quit" and "new" do not return; after the
+// other words parse_move goes on ("help" ends it with both outputs 0).
+// The default handler does nothing.
 using CommandHandler = void (*)(const char* word, char* text);
 extern CommandHandler command_handler;
+void ignore_command(const char* word, char* text);
 
+// Text of a move (internal squares or a castling code) in real coordinates.
+// Returns move_text, which the next call overwrites.
 const char* move_to_text(int from, int to);
+// Reads a command word or a move from `text` (which it may rewrite) into
+// *out_from, *out_to. Never reads past the terminating zero.
 void parse_move(char* text, int32_t* out_from, int32_t* out_to);
+// Rebuilds the piece lists and the reply list for the current board.
 void list_replies();
+// 1 when (input_from, input_to) is in the reply list.
 int is_listed_reply();
 
 }  // namespace tamsin
