@@ -9,6 +9,7 @@
 #include "search/make.h"
 #include "search/ordering.h"
 #include "search/quiesce.h"
+#include "search/search_rules.h"
 #include "search/search_side.h"
 #include "search/search_state.h"
 #include "search/tt.h"
@@ -99,30 +100,6 @@ bool piece_has_move(int from, int to, GenMode mode) {
 }
 
 inline bool on_board_index(int sq) { return sq > 0 && sq < BOARD_CELLS; }
-
-// Under `endgame_rules` the side to move needs a piece besides pawns and its
-// king, and either those pieces together are worth more than its own rook or
-// d is at most 9.
-template <class S>
-bool null_move_material_ok(int d) {
-  if (!endgame_rules) return true;
-  const int32_t* list = S::piece_list();
-  const int end = S::list_end();
-  int count = 0, sum = 0;
-  for (int i = 0; i < end; ++i) {
-    const int s = list[i];
-    if (square_mark[s]) continue;
-    square_mark[s] = 1;
-    const int p = board[s];
-    if (S::owns(p) && p != S::pawn && p != S::king) {
-      ++count;
-      sum += material_value[p];
-    }
-  }
-  for (int i = 0; i < end; ++i) square_mark[list[i]] = 0;
-  // Engine compares with material_value[9], the opponent with material_value[18].
-  return count > 0 && (sum > material_value[S::rook] || d <= 9);
-}
 
 // Plays one move of the node, scores it and updates bounds and tables.
 // `reduction` applies to quiet-phase moves only.
@@ -388,10 +365,9 @@ int node_body(Node<S>& n, int& extension) {
 
   // 10. Null move.
   if (d >= 1 && guarded && null_move_material_ok<S>(d)) {
-    const int x = d >= 5 ? d / 8 : 0;
     // One ply more when the static score clears the bound by 100 (engine
     // e + material - 100 >= beta, opponent e + material + 100 <= alpha).
-    const int reduction = S::cuts(S::minus(s, kNullBonusMargin), other) ? 4 + x : 3 + x;
+    const int reduction = null_move_reduction(d, S::cuts(S::minus(s, kNullBonusMargin), other));
     depth_limit -= reduction;
     null_move_made[q] = 1;
     int v;
@@ -479,11 +455,8 @@ int node_body(Node<S>& n, int& extension) {
       if (prune && !attacks(board[from], to, enemy_king)) continue;
       if (hf != 0 && from == hf && to == ht) continue;
       if (searched_killer_from != 0 && from == searched_killer_from && to == searched_killer_to) continue;
-      // Late-move reduction: none at d < 2, in check, for the first pick, or
-      // while the node's window is the root window.
-      int reduction = 0;
-      if (!(d < 2 || in_check[q] == 1 || pick == 0 || (n.alpha == root_alpha && n.beta == root_beta)))
-        reduction = d >= 3 && pick >= 8 ? 2 : 1;
+      const int reduction =
+          late_move_reduction(d, pick, in_check[q] == 1, n.alpha == root_alpha && n.beta == root_beta);
       if (try_move(n, from, to, MoveKind::Quiet, reduction) == Tried::Cutoff) return n.result;
       if (stop_search) break;
     }

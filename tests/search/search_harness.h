@@ -112,6 +112,26 @@ class SearchFixture : public ::testing::Test {
     root_beta = SCORE_INFINITY;
   }
 
+  // Calls the engine-to-move node at ply 1 with remaining depth d.
+  int engine_node(int d, int alpha, int beta) {
+    ply = 0;
+    depth_limit = 1 + d;
+    pv_limit = depth_limit + 1;
+    in_check[0] = null_move_made[0] = 0;
+    return search_engine_node(alpha, beta, material);
+  }
+
+  // Calls the opponent-to-move node at ply 2 with remaining depth d; the
+  // parent at ply 1 is taken to be the same board with the engine to move.
+  int opponent_node(int d, int alpha, int beta) {
+    ply = 1;
+    depth_limit = 2 + d;
+    pv_limit = depth_limit + 1;
+    key_history[1] = hash_key;
+    in_check[1] = null_move_made[1] = 0;
+    return search_opponent_node(beta, alpha, material);
+  }
+
   // Searches every legal root move (castling included) with a plain
   // alpha-beta window at fixed depth and returns the best.
   RootResult best_move(int depth) {
