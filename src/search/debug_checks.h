@@ -22,7 +22,8 @@ struct PositionSnapshot {
 void snapshot_position(PositionSnapshot& s);
 // Aborts with a message naming `where` when the position differs from `s`.
 void verify_restored(const PositionSnapshot& s, const char* where);
-// Aborts when hash_key / pawn_key differ from a fresh computation.
+// Aborts when hash_key / pawn_key differ from a fresh computation (the pawn
+// key after allowing for the pawns promoted on the search path).
 void verify_keys(const char* where);
 
 #define TAMSIN_CHECK_KEYS(where) ::tamsin::verify_keys(where)

@@ -15,7 +15,16 @@ enum class MakeForm { Full, Light, Bare };
 
 struct MoveRecord {
   int from, to, piece, victim;
+  // A full-form promotion leaves the pawn in the pawn key on the promotion
+  // square (the debug checks account for it).
+  bool pawn_kept_in_key = false;
 };
+
+#if TAMSIN_DEBUG_CHECKS
+// XOR of the pawn-key terms of the promoted pawns on the current search
+// path: the incremental pawn key equals a fresh one XOR this.
+extern Key debug_promoted_pawns;
+#endif
 
 // The first entry of the side's list naming `from` now names `to`; the king
 // square follows the king.
@@ -40,7 +49,7 @@ template <class S, MakeForm F>
 inline int make_move(int from, int to, MoveRecord& r) {
   const int p = board[from];
   const int v = board[to];
-  r = MoveRecord{from, to, p, v};
+  r = MoveRecord{from, to, p, v, false};
   relocate_in_list<S>(from, to);
   board[from] = EMPTY;
   board[to] = p;
@@ -66,8 +75,14 @@ inline int make_move(int from, int to, MoveRecord& r) {
         hash_key ^= zkey(S::queen, to);
         hash_key ^= zkey(p, to);
       }
-      // Engine: + (queen - pawn); opponent: + (pawn - queen).
-      if constexpr (F == MakeForm::Full) dm += S::sign * (material_value[S::queen] - material_value[S::pawn]);
+      if constexpr (F == MakeForm::Full) {
+        // Engine: + (queen - pawn); opponent: + (pawn - queen).
+        dm += S::sign * (material_value[S::queen] - material_value[S::pawn]);
+        r.pawn_kept_in_key = true;
+#if TAMSIN_DEBUG_CHECKS
+        debug_promoted_pawns ^= zkey(p, to);
+#endif
+      }
     }
   }
   // A capture: engine + material_value[victim], opponent - material_value[victim].
@@ -80,6 +95,9 @@ inline void unmake_move(const MoveRecord& r) {
   relocate_in_list<S>(r.to, r.from);
   board[r.to] = r.victim;
   board[r.from] = r.piece;
+#if TAMSIN_DEBUG_CHECKS
+  if (r.pawn_kept_in_key) debug_promoted_pawns ^= zkey(r.piece, r.to);
+#endif
 }
 
 // The engine's castling: king and rook move, both keys are recomputed from
