@@ -53,6 +53,28 @@ inline int make_exchange_capture(MoveRecord& r) {
   return r.piece == S::pawn && S::promotes(r.to) ? S::sign * kPromotionGain : 0;
 }
 
+enum class Reply { Reject, Accept, Play };
+
+// First step of an entry test: one ply up, the replies of side S onto sq.
+// A reply that captures a king (the capture just made was by a king onto an
+// attacked square) rejects, no reply accepts; both restore `ply`. Otherwise
+// the replies are in the block of the raised ply.
+template <class S>
+Reply open_replies(int sq, int saved_ply) {
+  ++ply;
+  in_check[ply] = 0;
+  gen_captures_to<S>(sq);
+  if (S::king_capture_flag()) {
+    ply = saved_ply;
+    return Reply::Reject;
+  }
+  if (S::fill() < block_start(ply)) {
+    ply = saved_ply;
+    return Reply::Accept;
+  }
+  return Reply::Play;
+}
+
 }  // namespace
 
 void gen_opp_captures_to(int sq) { gen_captures_to<OppNode>(sq); }
@@ -116,17 +138,9 @@ int engine_capture_test(int sq, int victim) {
   int g = piece_value[victim];
   int best = 1;
   const int saved_ply = ply;
-  ++ply;
-  in_check[ply] = 0;
-  gen_opp_captures_to(sq);
-  if (in_check_flag) {  // the engine captured with its king onto an attacked square
-    ply = saved_ply;
-    return 0;
-  }
-  if (opp_move_end < block_start(ply)) {
-    ply = saved_ply;
-    return 1;
-  }
+  // The engine captured with its king onto an attacked square: reject.
+  const Reply first = open_replies<OppNode>(sq, saved_ply);
+  if (first != Reply::Play) return first == Reply::Accept ? 1 : 0;
   MoveRecord opp;
   g += make_exchange_capture<OppNode>(opp);
   ++node_count;
@@ -161,17 +175,9 @@ int opponent_capture_test(int sq, int victim) {
   ++node_count;
   int g = -piece_value[victim];
   const int saved_ply = ply;
-  ++ply;
-  in_check[ply] = 0;
-  gen_engine_captures_to(sq);
-  if (opp_in_check_flag) {  // the opponent captured with its king onto a square the engine attacks
-    ply = saved_ply;
-    return 0;
-  }
-  if (move_end < block_start(ply)) {
-    ply = saved_ply;
-    return 1;
-  }
+  // The opponent captured with its king onto a square the engine attacks: reject.
+  const Reply first = open_replies<EngineNode>(sq, saved_ply);
+  if (first != Reply::Play) return first == Reply::Accept ? 1 : 0;
   MoveRecord mine;
   g += make_exchange_capture<EngineNode>(mine);
   const int best = static_exchange(1, -1, g + value_on(sq), sq);

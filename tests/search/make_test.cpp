@@ -11,23 +11,17 @@ namespace {
 
 using testing_support::place;
 
-Key fresh_hash() {
+// The keys compute_keys gives for the board, leaving the current keys alone.
+std::pair<Key, Key> fresh_keys() {
   const Key h = hash_key, p = pawn_key;
   compute_keys();
-  const Key r = hash_key;
+  const std::pair<Key, Key> r{hash_key, pawn_key};
   hash_key = h;
   pawn_key = p;
   return r;
 }
-
-Key fresh_pawn() {
-  const Key h = hash_key, p = pawn_key;
-  compute_keys();
-  const Key r = pawn_key;
-  hash_key = h;
-  pawn_key = p;
-  return r;
-}
+Key fresh_hash() { return fresh_keys().first; }
+Key fresh_pawn() { return fresh_keys().second; }
 
 std::vector<int> list_set(const int32_t* list, int end) {
   std::vector<int> v(list, list + end);
