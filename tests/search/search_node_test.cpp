@@ -285,6 +285,44 @@ TEST_F(SearchNode, SearchLeavesThePositionAsFound) {
   EXPECT_GT(total, 3000);
 }
 
+TEST_F(SearchNode, LearningTableAnswersEngineNodesOnly) {
+  setup(kQuiet, WHITE);
+  const int i = learn_index(hash_key.lo);
+  learn_key[i] = static_cast<int32_t>(hash_key.lo);
+  learn_depth[i] = 3;
+  learn_score[i] = 345;
+  node_count = 0;
+  EXPECT_EQ(engine_node(3, -1000, 1000), 345);
+  EXPECT_EQ(node_count, 1);
+  EXPECT_NE(engine_node(4, -1000, 1000), 345);  // stored depth too small
+  node_count = 0;
+  EXPECT_NE(opponent_node(1, -1000, 1000), 345);
+  EXPECT_GT(node_count, 1);
+}
+
+TEST_F(SearchNode, DrawnMaterialEndsTheNodeWithZero) {
+  // King and knight against king: drawn, but only five plies or more from
+  // the horizon (and under endgame_rules).
+  setup("4k3/8/8/8/8/8/8/1N2K3 w - - 0 1", WHITE);
+  ASSERT_EQ(endgame_rules, 1);
+  EXPECT_EQ(engine_node(6, -1000, 1000), 0);
+  tt_clear();
+  EXPECT_GT(engine_node(2, -1000, 1000), 100);
+}
+
+TEST_F(SearchNode, CheckExtensionWithheldWhenFarBehind) {
+  // The engine king in check from a rook; its stored depth shows the extension.
+  setup("4r1k1/8/8/8/8/8/8/4K3 w - - 0 1", WHITE);
+  ASSERT_LT(material, -500);
+  engine_node(1, -SCORE_INFINITY, SCORE_INFINITY);
+  EXPECT_EQ(engine_bucket().depth[0], 1);
+  tt_clear();
+  material = 0;  // the same position searched as if material were level
+  engine_node(1, -SCORE_INFINITY, SCORE_INFINITY);
+  EXPECT_EQ(engine_bucket().depth[0], 2);
+  EXPECT_EQ(depth_limit, 2);  // the extension is undone on return
+}
+
 #if TAMSIN_DEBUG_CHECKS
 TEST_F(SearchNode, DebugChecksAbortOnStaleKeys) {
   setup(kQuiet, WHITE);
