@@ -12,6 +12,7 @@
 namespace tamsin {
 
 Key debug_promoted_pawns;
+Key debug_promoted_saved[MAX_PLY];
 
 namespace {
 

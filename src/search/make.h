@@ -101,16 +101,29 @@ inline void unmake_move(const MoveRecord& r) {
 }
 
 // The engine's castling: king and rook move, both keys are recomputed from
-// the board. The unmake takes the hash key back from the caller's copy; the
-// pawn key is unchanged since no pawn moved.
+// the board. The unmake takes both keys back from the caller's copies (the
+// pawn key too: a recomputed pawn key lacks the pawns that promoted earlier
+// on the search path and stay in the incremental key).
+#if TAMSIN_DEBUG_CHECKS
+extern Key debug_promoted_saved[MAX_PLY];
+#endif
+
 inline void make_castle_move(int code) {
   make_castle(code);
   compute_keys();
+#if TAMSIN_DEBUG_CHECKS
+  debug_promoted_saved[ply] = debug_promoted_pawns;
+  debug_promoted_pawns = Key{};
+#endif
 }
 
-inline void unmake_castle_move(int code, const Key& saved_hash) {
+inline void unmake_castle_move(int code, const Key& saved_hash, const Key& saved_pawn) {
   unmake_castle(code);
   hash_key = saved_hash;
+  pawn_key = saved_pawn;
+#if TAMSIN_DEBUG_CHECKS
+  debug_promoted_pawns = debug_promoted_saved[ply];
+#endif
 }
 
 }  // namespace tamsin

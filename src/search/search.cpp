@@ -128,7 +128,7 @@ Tried try_move(Node<S>& n, int from, int to, MoveKind kind, int reduction) {
   auto unmake = [&] {
     if constexpr (S::is_engine) {
       if (kind == MoveKind::Castle) {
-        unmake_castle_move(from, n.entry_hash);
+        unmake_castle_move(from, n.entry_hash, n.entry_pawn);
         TAMSIN_CHECK_RESTORED(before, "castling unmake");
         return;
       }

@@ -129,7 +129,7 @@ TEST(MakeMove, EngineCastlingRecomputesKeys) {
   EXPECT_EQ(engine_king_sq, 23);
   EXPECT_EQ(hash_key, fresh_hash());
   EXPECT_EQ(pawn_key, p0);
-  unmake_castle_move(CASTLE_WHITE_QUEEN, h0);
+  unmake_castle_move(CASTLE_WHITE_QUEEN, h0, p0);
   EXPECT_EQ(board[25], E_KING);
   EXPECT_EQ(board[21], E_ROOK);
   EXPECT_EQ(engine_king_sq, 25);

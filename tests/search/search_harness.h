@@ -156,7 +156,7 @@ class SearchFixture : public ::testing::Test {
       if (from[k] > 128) {
         make_castle_move(from[k]);
         score = search_opponent_node(beta, alpha, material);
-        unmake_castle_move(from[k], h);
+        unmake_castle_move(from[k], h, p);
       } else {
         MoveRecord r;
         const int m = material + make_move<EngineNode, MakeForm::Full>(from[k], to[k], r);

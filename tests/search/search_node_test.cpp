@@ -261,6 +261,7 @@ TEST_F(SearchNode, SearchLeavesThePositionAsFound) {
       "r3k2r/pppq1ppp/2npbn2/4p3/2B1P3/2NP1N2/PPPQ1PPP/R3K2R w KQkq - 0 1",
       "8/2P3k1/8/8/3n4/8/5p2/R3K3 w Q - 0 1",
       "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+      "4k3/1P6/8/8/8/8/6p1/R3K2R w KQ - 0 1",  // promotions, then castling in the same line
   };
   long total = 0;
   for (const char* fen : fens) {
