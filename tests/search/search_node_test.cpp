@@ -4,6 +4,7 @@
 // tests are not built.
 #if __has_include("eval/eval.h")
 
+#include "eval/eval.h"
 #include "search/quiesce.h"
 #include "search_harness.h"
 
@@ -322,6 +323,19 @@ TEST_F(SearchNode, CheckExtensionWithheldWhenFarBehind) {
   engine_node(1, -SCORE_INFINITY, SCORE_INFINITY);
   EXPECT_EQ(engine_bucket().depth[0], 2);
   EXPECT_EQ(depth_limit, 2);  // the extension is undone on return
+}
+
+TEST_F(SearchNode, QuietFutilityForbidsTheStalemateClaim) {
+  // The engine king on h1 is stalemated; far below alpha the quiet moves are
+  // pruned, the no-legal-move flag is cleared and the node fails low instead
+  // of returning the stalemate's 0.
+  setup("8/8/8/8/8/8/5q2/4k2K w - - 0 1", WHITE);
+  ply = 1;
+  const int s = evaluate(hash_key.lo, hash_key.hi, pawn_key.lo, pawn_key.hi) + material;
+  const int alpha = s + 125;  // s <= alpha - 125 at d = 1
+  EXPECT_EQ(engine_node(1, alpha, alpha + 100), alpha);
+  tt_clear();
+  EXPECT_EQ(engine_node(1, alpha - 1, alpha + 100), 0);  // s > alpha - 125: stalemate
 }
 
 #if TAMSIN_DEBUG_CHECKS
