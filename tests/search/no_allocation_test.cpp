@@ -33,7 +33,8 @@ struct NoAllocation : SearchFixture {};
 TEST_F(NoAllocation, SearchAllocatesNothing) {
   // The counter sees an allocation.
   counting = true;
-  delete new int(1);
+  int* volatile probe = new int(1);
+  delete probe;
   counting = false;
   ASSERT_EQ(allocations, 1);
 
