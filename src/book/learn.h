@@ -15,4 +15,19 @@ extern int32_t learn_depth[LEARN_ENTRIES];
 
 inline int learn_index(uint32_t key_lo) { return static_cast<int>((key_lo + 1u) & LEARN_MASK); }
 
+// The learning file is used while fewer than this many moves have passed
+// since the last book move.
+constexpr int LEARN_WINDOW = 32;
+
+// 1 while move_number - last_book_move < LEARN_WINDOW.
+int learning_window_open();
+
+// Replaces the table by "learn.w" / "learn.b" of the current colour; a file
+// that cannot be opened is reported on standard error and changes nothing.
+void read_learning();
+
+// Inside the learning window, rewrites the file of the current colour from
+// the table (atomically: the old file survives a failed write).
+void write_learning();
+
 }  // namespace tamsin

@@ -71,6 +71,8 @@ constexpr CastleTest kCastleTests[4] = {
 
 int opp_attacks_square(int t) { return side_attacks_square<OppSide>(t); }
 int engine_attacks_square(int t) { return side_attacks_square<EngineSide>(t); }
+int opp_piece_attacks(int c, int t) { return piece_attacks<OppSide>(c, t); }
+int engine_piece_attacks(int c, int t) { return piece_attacks<EngineSide>(c, t); }
 
 int castle_allowed(int code) {
   if (code < CASTLE_WHITE_KING || code > CASTLE_BLACK_QUEEN) return 0;

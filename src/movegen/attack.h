@@ -10,4 +10,9 @@ int opp_attacks_square(int t);
 int engine_attacks_square(int t);
 int castle_allowed(int code);
 
+// Whether the piece on c, if it is an opponent (engine) piece, attacks t:
+// its empty-board reach and, for a rook, bishop or queen, a clear line.
+int opp_piece_attacks(int c, int t);
+int engine_piece_attacks(int c, int t);
+
 }  // namespace tamsin

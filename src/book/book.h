@@ -1,0 +1,39 @@
+// Opening books: the engine's own weighted books "tamsbook.w" / "tamsbook.b"
+// and the conversion of a user's "book.txt" into "book.w" / "book.b".
+#pragma once
+#include <cstdint>
+
+namespace tamsin {
+
+constexpr int BOOK_CAPACITY = 131072;
+
+// Candidate list of the last probe: one entry per unit of weight.
+extern int32_t book_from[BOOK_CAPACITY];
+extern int32_t book_to[BOOK_CAPACITY];
+extern int32_t book_count;
+
+extern int32_t book_tries;      // the own book is probed only while nonzero
+extern int32_t last_book_move;  // move_number of the last book move played
+
+// Directory searched for the own books when the working directory has none
+// (the installed data directory; nullptr searches the working directory only).
+extern const char* book_data_dir;
+
+// Calendar time in seconds; replaceable so that a probe can be made
+// reproducible.
+extern int64_t (*calendar_seconds)();
+
+// The book's pseudo-random generator: seedable, values 0..32767.
+void seed_book_random(uint32_t seed);
+int book_random();
+
+// Looks the current position up in the own book of the engine's colour. On a
+// hit (total weight of at least 3) sets chosen_from/chosen_to to a weighted
+// random choice, records last_book_move and returns 1; otherwise returns 0.
+int probe_book();
+
+// Converts "book.txt" into "book.w" or "book.b" for the current colour unless
+// that file already exists.
+void convert_user_book();
+
+}  // namespace tamsin

@@ -1,0 +1,79 @@
+#include <cstdio>
+
+#include "book/book.h"
+#include "book/learn.h"
+#include "book/text_file.h"
+#include "core/board.h"
+
+namespace tamsin {
+
+namespace {
+
+const char* learn_file_name() { return engine_colour == BLACK ? "learn.b" : "learn.w"; }
+
+void clear_entry(int i) {
+  learn_key[i] = 0;
+  learn_score[i] = 0;
+  learn_from[i] = 0;
+  learn_to[i] = 0;
+  learn_depth[i] = 0;
+}
+
+}  // namespace
+
+int learning_window_open() { return move_number - last_book_move < LEARN_WINDOW ? 1 : 0; }
+
+void read_learning() {
+  std::FILE* f = std::fopen(learn_file_name(), "r");
+  if (f == nullptr) {
+    std::fputs("Couldn't read learn file\n", stderr);
+    return;
+  }
+  char line[TEXT_LINE_SIZE];
+  int i = 0;
+  for (; i < LEARN_ENTRIES; ++i) {
+    int32_t field[5];
+    bool complete = true;
+    bool numeric = true;
+    for (int32_t& value : field) {
+      if (!read_text_line(f, line)) {
+        complete = false;
+        break;
+      }
+      if (!parse_int32_line(line, &value)) numeric = false;
+    }
+    // The file ended inside or before this record: it and the records after
+    // it are empty, as in a table that was never stored into.
+    if (!complete) break;
+    // A record with a line that is not a number is dropped as a whole; its
+    // other fields cannot be trusted either.
+    if (!numeric) {
+      clear_entry(i);
+      continue;
+    }
+    learn_key[i] = static_cast<int64_t>(field[0]);
+    learn_score[i] = field[1];
+    learn_from[i] = field[2];
+    learn_to[i] = field[3];
+    learn_depth[i] = field[4];
+  }
+  for (; i < LEARN_ENTRIES; ++i) clear_entry(i);
+  std::fclose(f);
+}
+
+void write_learning() {
+  if (!learning_window_open()) return;
+  ReplacingFile out(learn_file_name());
+  if (!out.is_open()) {
+    std::fputs("Couldn't write learn file\n", stderr);
+    return;
+  }
+  std::FILE* f = out.get();
+  for (int i = 0; i < LEARN_ENTRIES; ++i) {
+    std::fprintf(f, "%ld\n%d\n%d\n%d\n%d\n", static_cast<long>(static_cast<int32_t>(learn_key[i])), learn_score[i],
+                 learn_from[i], learn_to[i], learn_depth[i]);
+  }
+  if (!out.commit()) std::fputs("Couldn't write learn file\n", stderr);
+}
+
+}  // namespace tamsin
