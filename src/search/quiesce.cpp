@@ -1,7 +1,7 @@
 #include "search/quiesce.h"
 
 #include "search/debug_checks.h"
-#include "search/evaluate_decl.h"
+#include "eval/eval.h"
 #include "search/exchange.h"
 #include "search/make.h"
 #include "search/ordering.h"

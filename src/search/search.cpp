@@ -4,7 +4,7 @@
 #include "core/geometry.h"
 #include "driver/material_verdict.h"
 #include "search/debug_checks.h"
-#include "search/evaluate_decl.h"
+#include "eval/eval.h"
 #include "search/exchange.h"
 #include "search/make.h"
 #include "search/ordering.h"

@@ -1,9 +1,5 @@
 #include <gtest/gtest.h>
 
-// The searches need the evaluation; until it is part of the tree these
-// tests are not built.
-#if __has_include("eval/eval.h")
-
 #include <cstdlib>
 #include <new>
 
@@ -50,5 +46,3 @@ TEST_F(NoAllocation, SearchAllocatesNothing) {
 
 }  // namespace
 }  // namespace tamsin
-
-#endif

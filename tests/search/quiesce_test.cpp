@@ -1,9 +1,5 @@
 #include <gtest/gtest.h>
 
-// The searches need the evaluation; until it is part of the tree these
-// tests are not built.
-#if __has_include("eval/eval.h")
-
 #include "eval/eval.h"
 #include "search/quiesce.h"
 #include "search_harness.h"
@@ -107,5 +103,3 @@ TEST_F(Quiesce, EqualScoresTryTheLowerSlotFirst) {
 
 }  // namespace
 }  // namespace tamsin
-
-#endif

@@ -1,9 +1,5 @@
 #include <gtest/gtest.h>
 
-// The searches need the evaluation; until it is part of the tree these
-// tests are not built.
-#if __has_include("eval/eval.h")
-
 #include "eval/eval.h"
 #include "search/quiesce.h"
 #include "search_harness.h"
@@ -348,5 +344,3 @@ TEST_F(SearchNode, DebugChecksAbortOnStaleKeys) {
 
 }  // namespace
 }  // namespace tamsin
-
-#endif

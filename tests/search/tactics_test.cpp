@@ -1,9 +1,5 @@
 #include <gtest/gtest.h>
 
-// The searches need the evaluation; until it is part of the tree these
-// tests are not built.
-#if __has_include("eval/eval.h")
-
 #include "search_harness.h"
 
 namespace tamsin {
@@ -79,5 +75,3 @@ INSTANTIATE_TEST_SUITE_P(BothColours, Tactics,
 
 }  // namespace
 }  // namespace tamsin
-
-#endif
