@@ -1,6 +1,7 @@
 #include "search/exchange.h"
 
 #include "core/geometry.h"
+#include "search/debug_checks.h"
 #include "search/make.h"
 #include "search/ordering.h"
 #include "search/search_side.h"
@@ -100,6 +101,7 @@ int static_exchange(int upper, int lower, int balance, int sq) {
     ply = saved_ply;
     return upper;
   }
+  TAMSIN_SNAPSHOT(before_opp);
   MoveRecord opp;
   balance += make_exchange_capture<OppNode>(opp);
   ++node_count;
@@ -120,14 +122,17 @@ int static_exchange(int upper, int lower, int balance, int sq) {
     } else if (move_end < block_start(ply)) {
       result = lower2;
     } else {
+      TAMSIN_SNAPSHOT(before_mine);
       MoveRecord mine;
       h += make_exchange_capture<EngineNode>(mine);
       result = static_exchange(upper, lower2, h + value_on(sq), sq);
       unmake_move<EngineNode>(mine);
+      TAMSIN_CHECK_RESTORED(before_mine, "exchange unmake");
     }
     ply = inner_ply;
   }
   unmake_move<OppNode>(opp);
+  TAMSIN_CHECK_RESTORED(before_opp, "exchange unmake");
   ply = saved_ply;
   return result;
 }
@@ -141,12 +146,14 @@ int engine_capture_test(int sq, int victim) {
   // The engine captured with its king onto an attacked square: reject.
   const Reply first = open_replies<OppNode>(sq, saved_ply);
   if (first != Reply::Play) return first == Reply::Accept ? 1 : 0;
+  TAMSIN_SNAPSHOT(before_opp);
   MoveRecord opp;
   g += make_exchange_capture<OppNode>(opp);
   ++node_count;
   int h = g - value_on(sq);
   if (h >= 1 || g <= -1) {
     unmake_move<OppNode>(opp);
+    TAMSIN_CHECK_RESTORED(before_opp, "exchange unmake");
     ply = saved_ply;
     return h >= 1 ? 1 : 0;
   }
@@ -160,13 +167,16 @@ int engine_capture_test(int sq, int victim) {
   } else if (move_end < block_start(ply)) {
     best = lower;
   } else {
+    TAMSIN_SNAPSHOT(before_mine);
     MoveRecord mine;
     h += make_exchange_capture<EngineNode>(mine);
     best = static_exchange(1, lower, h + value_on(sq), sq);
     unmake_move<EngineNode>(mine);
+    TAMSIN_CHECK_RESTORED(before_mine, "exchange unmake");
   }
   ply = inner_ply;
   unmake_move<OppNode>(opp);
+  TAMSIN_CHECK_RESTORED(before_opp, "exchange unmake");
   ply = saved_ply;
   return best >= 0 ? 1 : 0;
 }
@@ -178,10 +188,12 @@ int opponent_capture_test(int sq, int victim) {
   // The opponent captured with its king onto a square the engine attacks: reject.
   const Reply first = open_replies<EngineNode>(sq, saved_ply);
   if (first != Reply::Play) return first == Reply::Accept ? 1 : 0;
+  TAMSIN_SNAPSHOT(before_mine);
   MoveRecord mine;
   g += make_exchange_capture<EngineNode>(mine);
   const int best = static_exchange(1, -1, g + value_on(sq), sq);
   unmake_move<EngineNode>(mine);
+  TAMSIN_CHECK_RESTORED(before_mine, "exchange unmake");
   ply = saved_ply;
   return best <= 0 ? 1 : 0;
 }

@@ -24,13 +24,13 @@ int quiesce_body(int alpha, int beta, int material, int q) {
   int& own = S::is_engine ? alpha : beta;
   int& other = S::is_engine ? beta : alpha;
   const Key entry_hash = hash_key, entry_pawn = pawn_key;
+  TAMSIN_CHECK_KEYS("quiescence node");
 
   // Illegal previous move: the enemy was in check and still is.
   // Engine: 10000 - 7q; opponent: 7q - 20000.
   if (in_check[q - 1] && S::attacks_enemy_king()) return S::king_capture_score(q);
   ++node_count;
   in_check[q] = 0;
-  TAMSIN_CHECK_KEYS("quiescence node");
 
   // Table probe, read only: engine bucket +1 with side 1, opponent +2 with side 2.
   {

@@ -274,6 +274,8 @@ int node_body(Node<S>& n, int& extension) {
   int& own = n.own();
   int& other = n.other();
 
+  TAMSIN_CHECK_KEYS("search node");
+
   // 3. Legality of the previous move: the side that just moved was in check
   // and its king is still attacked. Engine 10000 - 7q, opponent 7q - 20000.
   if (in_check[q - 1] && S::attacks_enemy_king()) return S::king_capture_score(q);
@@ -288,7 +290,6 @@ int node_body(Node<S>& n, int& extension) {
     S::Enemy::tt_delete(key_history[q - 1]);
     return 0;
   }
-  TAMSIN_CHECK_KEYS("search node");
 
   // 5. Check, and its extension.
   if (!null_move_made[q - 1] && S::own_king_attacked()) {
