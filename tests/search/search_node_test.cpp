@@ -334,6 +334,26 @@ TEST_F(SearchNode, QuietFutilityForbidsTheStalemateClaim) {
   EXPECT_EQ(engine_node(1, alpha - 1, alpha + 100), 0);  // s > alpha - 125: stalemate
 }
 
+TEST_F(SearchNode, HorizonNodeTriesNoQuietMove) {
+  // No capture exists; a quiet hash move, a killer and both castlings are on
+  // offer, yet at d = 0 the node searches no child at all.
+  setup("4k3/pp3ppp/8/8/8/8/PP3PPP/R3K2R w KQ - 0 1", WHITE);
+  ply = 1;
+  const int s = evaluate(hash_key.lo, hash_key.hi, pawn_key.lo, pawn_key.hi) + material;
+  depth_limit = 1 + 3;
+  tt_store_engine(31, 41, -SCORE_INFINITY, s + 500, s + 400);  // exact: hash move a2a3
+  tt[(hash_key.lo + ENGINE_BUCKET_OFFSET) & TT_MASK].bound[0] = BOUND_UPPER;  // narrows only
+  killer_from[1] = 32;  // b2b3
+  killer_to[1] = 42;
+  node_count = 0;
+  engine_node(0, s - 50, s + 1000);
+  EXPECT_EQ(node_count, 1);
+  // One ply above the horizon the same offers are searched.
+  node_count = 0;
+  engine_node(1, s - 50, s + 1000);
+  EXPECT_GT(node_count, 1);
+}
+
 #if TAMSIN_DEBUG_CHECKS
 TEST_F(SearchNode, DebugChecksAbortOnStaleKeys) {
   setup(kQuiet, WHITE);
