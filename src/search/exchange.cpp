@@ -1,0 +1,201 @@
+#include "search/exchange.h"
+
+#include "core/geometry.h"
+#include "search/debug_checks.h"
+#include "search/make.h"
+#include "search/ordering.h"
+#include "search/search_side.h"
+#include "search/search_state.h"
+
+namespace tamsin {
+
+namespace {
+
+// Promotion of a pawn that captures onto the last rank changes the exchange
+// balance by the queen's value less the pawn's (+800 engine, -800 opponent).
+constexpr int kPromotionGain = 800;
+
+template <class S>
+void gen_captures_to(int sq) {
+  const int start = block_start(ply);
+  S::fill() = start;
+  S::king_capture_flag() = 0;
+  const int32_t* list = S::piece_list();
+  const int end = S::list_end();
+  const int victim = board[sq];
+  for (int i = 0; i < end; ++i) {
+    const int s = list[i];
+    if (square_mark[s]) continue;
+    square_mark[s] = 1;
+    const int p = board[s];
+    if (!S::owns(p) || !attacks(p, s, sq)) continue;
+    if (p != S::pawn && p != S::knight && p != S::king) {
+      // A slider needs a clear line to the square.
+      const int step = direction_of(sq - s);
+      int t = s + step;
+      while (t != sq && board[t] == EMPTY) t += step;
+      if (t != sq) continue;
+    }
+    append_move(S::fill(), s, sq, capture_order[p * 32 + victim]);
+  }
+  for (int i = 0; i < end; ++i) square_mark[list[i]] = 0;
+  --S::fill();
+  if (S::fill() >= start && sq == S::enemy_king_sq()) S::king_capture_flag() = 1;
+}
+
+inline int value_on(int sq) { return piece_value[board[sq]]; }
+
+// Picks the side's best-ordered capture from the block of `ply` and makes it;
+// returns the balance change of a promotion (in piece_value units).
+template <class S>
+inline int make_exchange_capture(MoveRecord& r) {
+  const int slot = pick_move(block_start(ply), S::fill());
+  make_move<S, MakeForm::Bare>(move_from[slot], move_to[slot], r);
+  return r.piece == S::pawn && S::promotes(r.to) ? S::sign * kPromotionGain : 0;
+}
+
+enum class Reply { Reject, Accept, Play };
+
+// First step of an entry test: one ply up, the replies of side S onto sq.
+// A reply that captures a king (the capture just made was by a king onto an
+// attacked square) rejects, no reply accepts; both restore `ply`. Otherwise
+// the replies are in the block of the raised ply.
+template <class S>
+Reply open_replies(int sq, int saved_ply) {
+  ++ply;
+  in_check[ply] = 0;
+  gen_captures_to<S>(sq);
+  if (S::king_capture_flag()) {
+    ply = saved_ply;
+    return Reply::Reject;
+  }
+  if (S::fill() < block_start(ply)) {
+    ply = saved_ply;
+    return Reply::Accept;
+  }
+  return Reply::Play;
+}
+
+}  // namespace
+
+void gen_opp_captures_to(int sq) { gen_captures_to<OppNode>(sq); }
+void gen_engine_captures_to(int sq) { gen_captures_to<EngineNode>(sq); }
+
+// Throughout, "the value on sq" is the piece_value of the piece standing on
+// sq at that moment: after a capture has been made, the capturing piece.
+int static_exchange(int upper, int lower, int balance, int sq) {
+  if (ply > MAX_SEARCH_PLY) return lower;
+  ++node_count;
+  if (balance <= lower) return lower;
+  if (balance - value_on(sq) >= upper) return upper;
+  const int saved_ply = ply;
+  ++ply;
+  in_check[ply] = 0;
+  if (balance < upper) upper = balance;
+  gen_opp_captures_to(sq);
+  if (in_check_flag) {  // sq holds the engine king and is attacked
+    ply = saved_ply;
+    return lower;
+  }
+  if (opp_move_end < block_start(ply)) {
+    ply = saved_ply;
+    return upper;
+  }
+  TAMSIN_SNAPSHOT(before_opp);
+  MoveRecord opp;
+  balance += make_exchange_capture<OppNode>(opp);
+  ++node_count;
+  int h = balance - value_on(sq);
+  int result;
+  if (h >= upper) {
+    result = upper;
+  } else if (balance <= lower) {
+    result = lower;
+  } else {
+    const int inner_ply = ply;
+    ++ply;
+    in_check[ply] = 0;
+    const int lower2 = lower > h ? lower : h;
+    gen_engine_captures_to(sq);
+    if (opp_in_check_flag) {
+      result = upper;
+    } else if (move_end < block_start(ply)) {
+      result = lower2;
+    } else {
+      TAMSIN_SNAPSHOT(before_mine);
+      MoveRecord mine;
+      h += make_exchange_capture<EngineNode>(mine);
+      result = static_exchange(upper, lower2, h + value_on(sq), sq);
+      unmake_move<EngineNode>(mine);
+      TAMSIN_CHECK_RESTORED(before_mine, "exchange unmake");
+    }
+    ply = inner_ply;
+  }
+  unmake_move<OppNode>(opp);
+  TAMSIN_CHECK_RESTORED(before_opp, "exchange unmake");
+  ply = saved_ply;
+  return result;
+}
+
+int engine_capture_test(int sq, int victim) {
+  if (ply > MAX_SEARCH_PLY) return 0;
+  ++node_count;
+  int g = piece_value[victim];
+  int best = 1;
+  const int saved_ply = ply;
+  // The engine captured with its king onto an attacked square: reject.
+  const Reply first = open_replies<OppNode>(sq, saved_ply);
+  if (first != Reply::Play) return first == Reply::Accept ? 1 : 0;
+  TAMSIN_SNAPSHOT(before_opp);
+  MoveRecord opp;
+  g += make_exchange_capture<OppNode>(opp);
+  ++node_count;
+  int h = g - value_on(sq);
+  if (h >= 1 || g <= -1) {
+    unmake_move<OppNode>(opp);
+    TAMSIN_CHECK_RESTORED(before_opp, "exchange unmake");
+    ply = saved_ply;
+    return h >= 1 ? 1 : 0;
+  }
+  const int inner_ply = ply;
+  ++ply;
+  in_check[ply] = 0;
+  const int lower = h > -1 ? h : -1;
+  gen_engine_captures_to(sq);
+  if (opp_in_check_flag) {
+    // best stays 1: the opponent recaptured with its king onto a square the engine attacks.
+  } else if (move_end < block_start(ply)) {
+    best = lower;
+  } else {
+    TAMSIN_SNAPSHOT(before_mine);
+    MoveRecord mine;
+    h += make_exchange_capture<EngineNode>(mine);
+    best = static_exchange(1, lower, h + value_on(sq), sq);
+    unmake_move<EngineNode>(mine);
+    TAMSIN_CHECK_RESTORED(before_mine, "exchange unmake");
+  }
+  ply = inner_ply;
+  unmake_move<OppNode>(opp);
+  TAMSIN_CHECK_RESTORED(before_opp, "exchange unmake");
+  ply = saved_ply;
+  return best >= 0 ? 1 : 0;
+}
+
+int opponent_capture_test(int sq, int victim) {
+  ++node_count;
+  int g = -piece_value[victim];
+  const int saved_ply = ply;
+  // The opponent captured with its king onto a square the engine attacks: reject.
+  const Reply first = open_replies<EngineNode>(sq, saved_ply);
+  if (first != Reply::Play) return first == Reply::Accept ? 1 : 0;
+  TAMSIN_SNAPSHOT(before_mine);
+  MoveRecord mine;
+  g += make_exchange_capture<EngineNode>(mine);
+  const int best = static_exchange(1, -1, g + value_on(sq), sq);
+  unmake_move<EngineNode>(mine);
+  TAMSIN_CHECK_RESTORED(before_mine, "exchange unmake");
+  ply = saved_ply;
+  return best <= 0 ? 1 : 0;
+}
+
+}  // namespace tamsin

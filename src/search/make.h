@@ -1,0 +1,129 @@
+// Making and unmaking a move in place on the program-wide board. The full
+// form keeps both keys and the material balance, the light form only
+// `hash_key`, the bare form (exchange sequences) neither. Unmake restores the
+// board and the mover's list; the caller restores the keys from its copies.
+#pragma once
+#include <cstdint>
+
+#include "core/board.h"
+#include "search/castle.h"
+#include "search/search_side.h"
+
+namespace tamsin {
+
+enum class MakeForm { Full, Light, Bare };
+
+struct MoveRecord {
+  int from, to, piece, victim;
+  // A full-form promotion leaves the pawn in the pawn key on the promotion
+  // square (the debug checks account for it).
+  bool pawn_kept_in_key = false;
+};
+
+#if TAMSIN_DEBUG_CHECKS
+// XOR of the pawn-key terms of the promoted pawns on the current search
+// path: the incremental pawn key equals a fresh one XOR this.
+extern Key debug_promoted_pawns;
+#endif
+
+// The first entry of the side's list naming `from` now names `to`; the king
+// square follows the king.
+template <class S>
+inline void relocate_in_list(int from, int to) {
+  int32_t* list = S::piece_list();
+  const int end = S::list_end();
+  for (int i = 0; i < end; ++i) {
+    if (list[i] == from) {
+      list[i] = to;
+      break;
+    }
+  }
+  if (S::king_sq() == from) S::king_sq() = to;
+}
+
+inline const Key& zkey(int code, int sq) { return zobrist[code * 128 + sq]; }
+
+// Plays from -> to for side S and returns the change of the material
+// balance (full form only; 0 otherwise).
+template <class S, MakeForm F>
+inline int make_move(int from, int to, MoveRecord& r) {
+  const int p = board[from];
+  const int v = board[to];
+  r = MoveRecord{from, to, p, v, false};
+  relocate_in_list<S>(from, to);
+  board[from] = EMPTY;
+  board[to] = p;
+  int dm = 0;
+  if constexpr (F != MakeForm::Bare) {
+    hash_key ^= zkey(v, to);
+    hash_key ^= zkey(p, to);
+    hash_key ^= zkey(p, from);
+  }
+  if constexpr (F == MakeForm::Full) {
+    if (v == S::enemy_pawn) pawn_key ^= zkey(v, to);
+  }
+  if (p == S::pawn) {
+    if constexpr (F == MakeForm::Full) {
+      // The pawn key keeps the pawn on the promotion square.
+      pawn_key ^= zkey(p, to);
+      pawn_key ^= zkey(p, from);
+    }
+    if (S::promotes(to)) {
+      // Inside the search a pawn always becomes a queen.
+      board[to] = S::queen;
+      if constexpr (F != MakeForm::Bare) {
+        hash_key ^= zkey(S::queen, to);
+        hash_key ^= zkey(p, to);
+      }
+      if constexpr (F == MakeForm::Full) {
+        // Engine: + (queen - pawn); opponent: + (pawn - queen).
+        dm += S::sign * (material_value[S::queen] - material_value[S::pawn]);
+        r.pawn_kept_in_key = true;
+#if TAMSIN_DEBUG_CHECKS
+        debug_promoted_pawns ^= zkey(p, to);
+#endif
+      }
+    }
+  }
+  // A capture: engine + material_value[victim], opponent - material_value[victim].
+  if constexpr (F == MakeForm::Full) dm += S::sign * material_value[v];
+  return dm;
+}
+
+template <class S>
+inline void unmake_move(const MoveRecord& r) {
+  relocate_in_list<S>(r.to, r.from);
+  board[r.to] = r.victim;
+  board[r.from] = r.piece;
+#if TAMSIN_DEBUG_CHECKS
+  if (r.pawn_kept_in_key) debug_promoted_pawns ^= zkey(r.piece, r.to);
+#endif
+}
+
+// The engine's castling: king and rook move, both keys are recomputed from
+// the board. The unmake takes both keys back from the caller's copies (the
+// pawn key too: a recomputed pawn key lacks the pawns that promoted earlier
+// on the search path and stay in the incremental key).
+#if TAMSIN_DEBUG_CHECKS
+extern Key debug_promoted_saved[MAX_PLY];
+#endif
+
+inline void make_castle_move(int code) {
+  make_castle(code);
+  compute_keys();
+#if TAMSIN_DEBUG_CHECKS
+  debug_promoted_saved[ply] = debug_promoted_pawns;
+  debug_promoted_pawns = Key{};
+#endif
+}
+
+inline void unmake_castle_move(int code, const Key& saved_hash, const Key& saved_pawn) {
+  unmake_castle(code);
+  hash_key = saved_hash;
+  pawn_key = saved_pawn;
+#if TAMSIN_DEBUG_CHECKS
+  debug_promoted_pawns = debug_promoted_saved[ply];
+#endif
+}
+
+}  // namespace tamsin

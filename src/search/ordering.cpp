@@ -1,0 +1,59 @@
+#include "search/ordering.h"
+
+#include <climits>
+
+namespace tamsin {
+
+int32_t history_bonus[64];
+int32_t killer_from[MAX_PLY];
+int32_t killer_to[MAX_PLY];
+int32_t pv_from[PV_ROWS][PV_COLS];
+int32_t pv_to[PV_ROWS][PV_COLS];
+int32_t pv_limit;
+
+void init_history_bonus() {
+  for (int d = 0; d < 64; ++d) history_bonus[d] = d < 16 ? d * d : 256;
+}
+
+int pick_move(int b, int e) {
+  // The sentinel is the largest score, so the scan needs a single comparison
+  // per slot: only a candidate better than the best so far is checked for
+  // being the sentinel.
+  move_score[e + 1] = INT32_MAX;
+  int best = -16384;
+  int chosen = -1;
+  for (int i = b;; ++i) {
+    if (move_score[i] > best) {
+      if (i > e) break;
+      best = move_score[i];
+      chosen = i;
+    }
+  }
+  if (chosen >= 0) move_score[chosen] = TAKEN_SCORE;
+  return chosen;
+}
+
+void record_pv(int from, int to) {
+  const int q = ply;
+  pv_from[q][0] = from;
+  pv_to[q][0] = to;
+  if (q + 1 >= PV_ROWS) return;
+  int n = pv_limit - q;
+  if (n > PV_COLS - 1) n = PV_COLS - 1;
+  for (int k = 0; k < n; ++k) {
+    pv_from[q][k + 1] = pv_from[q + 1][k];
+    pv_to[q][k + 1] = pv_to[q + 1][k];
+  }
+}
+
+void halve_history() {
+  for (int f = 0; f <= 132; ++f)
+    for (int t = 0; t <= 132; ++t) history[f * 256 + t] /= 2;
+}
+
+void clear_history_table() {
+  for (int f = 0; f <= 132; ++f)
+    for (int t = 0; t <= 132; ++t) history[f * 256 + t] = 0;
+}
+
+}  // namespace tamsin

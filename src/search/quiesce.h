@@ -1,0 +1,11 @@
+// Capture-only searches at the horizon of the full-width search. Scores are
+// the engine's; the engine-to-move procedure takes (alpha, beta), the
+// opponent-to-move procedure (beta, alpha), upper bound first.
+#pragma once
+
+namespace tamsin {
+
+int quiesce_engine(int alpha, int beta, int material);
+int quiesce_opponent(int beta, int alpha, int material);
+
+}  // namespace tamsin

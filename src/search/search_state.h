@@ -1,0 +1,27 @@
+// Program-wide state of the full-width and quiescence searches: the per-ply
+// tables, the counters and the fixed scores.
+#pragma once
+#include <cstdint>
+
+#include "core/board.h"
+#include "movegen/movelist.h"
+
+namespace tamsin {
+
+constexpr int engine_win_score = 10000;    // an engine node at ply q that can take the king: 10000 - 7q
+constexpr int engine_loss_score = -20000;  // an opponent node at ply q that can take the king: 7q - 20000
+constexpr int MATE_PLY_STEP = 7;
+constexpr int SCORE_INFINITY = 32000;      // the widest window bound
+constexpr int MAX_SEARCH_PLY = 60;         // a node called from a ply above this returns at once
+
+extern int32_t in_check[MAX_PLY];
+extern int32_t null_move_made[MAX_PLY];
+extern Key key_history[MAX_PLY];
+extern int32_t static_eval[MAX_PLY];
+
+extern int32_t node_count;
+extern int32_t stop_search;
+extern int32_t root_alpha;
+extern int32_t root_beta;
+
+}  // namespace tamsin

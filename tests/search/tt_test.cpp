@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include "core/geometry.h"
+#include "search/search_state.h"
+#include "search/tt.h"
+
+namespace tamsin {
+namespace {
+
+struct TTFixture : ::testing::Test {
+  void SetUp() override {
+    engine_colour = WHITE;
+    init_tables();
+    tt_clear();
+    stop_search = 0;
+    hash_key = Key{0x1234567u, 0x89abcdefu};
+  }
+  // Stores at remaining depth d (ply 1).
+  static void at_depth(int d) {
+    ply = 1;
+    depth_limit = 1 + d;
+  }
+  static TTBucket& engine_bucket() { return tt[(hash_key.lo + 1) & 0x3FFFF]; }
+  static TTBucket& opp_bucket() { return tt[(hash_key.lo + 2) & 0x3FFFF]; }
+};
+
+TEST_F(TTFixture, BucketOffsetsWrapAtTableEnd) {
+  EXPECT_EQ(tt_bucket_index(0x3FFFF, ENGINE_BUCKET_OFFSET), 0u);
+  EXPECT_EQ(tt_bucket_index(0x3FFFF, OPP_BUCKET_OFFSET), 1u);
+  EXPECT_EQ(tt_bucket_index(0xFFFC0005u, ENGINE_BUCKET_OFFSET), 6u);
+}
+
+TEST_F(TTFixture, DecreasingDepthGoesToSlotOneAndProbeFindsSlotZeroFirst) {
+  at_depth(5);
+  tt_store_engine(35, 55, -100, 100, 20);
+  at_depth(3);
+  tt_store_engine(22, 43, -100, 100, 30);
+  TTBucket& b = engine_bucket();
+  EXPECT_EQ(b.depth[0], 5);
+  EXPECT_EQ(b.score[0], 20);
+  EXPECT_EQ(b.depth[1], 3);
+  EXPECT_EQ(b.from[1], 22);
+  int alpha = -100, beta = 100, score = 0, slot = -1;
+  const TTBucket* bk = nullptr;
+  EXPECT_EQ(tt_probe(SIDE_ENGINE, 3, alpha, beta, score, slot, bk), ProbeResult::Cutoff);
+  EXPECT_EQ(slot, 0);
+  EXPECT_EQ(score, 20);
+  // Slot 0 too shallow for d = 6; slot 1 too.
+  EXPECT_EQ(tt_probe(SIDE_ENGINE, 6, alpha, beta, score, slot, bk), ProbeResult::None);
+  EXPECT_EQ(slot, -1);
+}
+
+TEST_F(TTFixture, EqualDepthMovesSlotZeroToSlotOne) {
+  at_depth(4);
+  tt_store_engine(35, 55, -100, 100, 20);
+  tt_store_engine(22, 43, -100, 100, 30);
+  TTBucket& b = engine_bucket();
+  EXPECT_EQ(b.from[0], 22);
+  EXPECT_EQ(b.score[0], 30);
+  EXPECT_EQ(b.from[1], 35);
+  EXPECT_EQ(b.score[1], 20);
+  EXPECT_EQ(b.side[1], SIDE_ENGINE);
+}
+
+TEST_F(TTFixture, SideCodeAndBucketKeepSidesApart) {
+  at_depth(4);
+  tt_store_engine(35, 55, -100, 100, 20);
+  int alpha = -100, beta = 100, score = 0, slot = -1;
+  const TTBucket* bk = nullptr;
+  EXPECT_EQ(tt_probe(SIDE_OPPONENT, 1, alpha, beta, score, slot, bk), ProbeResult::None);
+  EXPECT_EQ(slot, -1);
+  EXPECT_EQ(opp_bucket().side[0], 0);
+  // The same key stored in the opponent's bucket with the engine's side code
+  // would still not match an opponent probe.
+  opp_bucket() = engine_bucket();
+  EXPECT_EQ(tt_probe(SIDE_OPPONENT, 1, alpha, beta, score, slot, bk), ProbeResult::None);
+}
+
+TEST_F(TTFixture, StoreBoundsAndScores) {
+  struct Case {
+    bool engine;
+    int alpha, beta, score;
+    int bound, stored;
+  };
+  const Case cases[] = {
+      {true, -50, 50, -80, BOUND_UPPER, -50},    // below alpha: alpha itself
+      {true, -50, 50, 70, BOUND_LOWER, 50},      // at least beta: beta
+      {true, -50, 50, 10, BOUND_EXACT, 10},
+      {true, 60, 40, 50, BOUND_LOWER, 40},       // empty window: engine prefers bound 3
+      {false, -50, 50, -80, BOUND_UPPER, -50},
+      {false, -50, 50, 70, BOUND_LOWER, 50},
+      {false, -50, 50, 10, BOUND_EXACT, 10},
+      {false, 60, 40, 50, BOUND_UPPER, 60},      // empty window: opponent prefers bound 2
+  };
+  for (const Case& c : cases) {
+    tt_clear();
+    at_depth(2);
+    if (c.engine) tt_store_engine(0, 0, c.alpha, c.beta, c.score);
+    else tt_store_opponent(0, 0, c.beta, c.alpha, c.score);
+    TTBucket& b = c.engine ? engine_bucket() : opp_bucket();
+    EXPECT_EQ(b.bound[0], c.bound) << c.engine << " " << c.score;
+    EXPECT_EQ(b.score[0], c.stored) << c.engine << " " << c.score;
+    EXPECT_EQ(b.side[0], c.engine ? SIDE_ENGINE : SIDE_OPPONENT);
+  }
+}
+
+TEST_F(TTFixture, StoreWithoutMoveKeepsTheSlotsMove) {
+  at_depth(3);
+  tt_store_engine(35, 55, -100, 100, 20);
+  at_depth(3);
+  tt_store_engine(0, 0, -100, 100, 25);  // equal depth: slot 0 copied to 1, then rewritten
+  TTBucket& b = engine_bucket();
+  EXPECT_EQ(b.from[0], 35);
+  EXPECT_EQ(b.to[0], 55);
+  EXPECT_EQ(b.score[0], 25);
+}
+
+TEST_F(TTFixture, NothingStoredWhileStopping) {
+  stop_search = 1;
+  at_depth(3);
+  tt_store_opponent(35, 55, 100, -100, 20);
+  EXPECT_EQ(opp_bucket().side[0], 0);
+}
+
+TEST_F(TTFixture, ProbeNarrowsWindowOrCuts) {
+  at_depth(3);
+  tt_store_engine(0, 0, 10, 100, 40);  // exact 40
+  TTBucket& b = engine_bucket();
+  b.bound[0] = BOUND_LOWER;
+  int alpha = 0, beta = 100, score = 0, slot = -1;
+  const TTBucket* bk = nullptr;
+  EXPECT_EQ(tt_probe(SIDE_ENGINE, 3, alpha, beta, score, slot, bk), ProbeResult::None);
+  EXPECT_EQ(alpha, 40);
+  beta = 40;
+  EXPECT_EQ(tt_probe(SIDE_ENGINE, 3, alpha, beta, score, slot, bk), ProbeResult::Cutoff);
+  EXPECT_EQ(score, 40);
+  b.bound[0] = BOUND_UPPER;
+  alpha = 0;
+  beta = 100;
+  EXPECT_EQ(tt_probe(SIDE_ENGINE, 3, alpha, beta, score, slot, bk), ProbeResult::None);
+  EXPECT_EQ(beta, 40);
+  alpha = 40;
+  EXPECT_EQ(tt_probe(SIDE_ENGINE, 3, alpha, beta, score, slot, bk), ProbeResult::Cutoff);
+}
+
+TEST_F(TTFixture, DeleteEmptiesBothSlotsAndClearEmptiesAll) {
+  at_depth(3);
+  tt_store_opponent(35, 55, 100, -100, 20);
+  tt_store_opponent(36, 56, 100, -100, 21);
+  TTBucket& b = opp_bucket();
+  EXPECT_EQ(b.side[0], SIDE_OPPONENT);
+  EXPECT_EQ(b.side[1], SIDE_OPPONENT);
+  tt_delete_engine(hash_key.lo, hash_key.hi);  // wrong bucket: untouched
+  EXPECT_EQ(b.side[0], SIDE_OPPONENT);
+  tt_delete_opponent(hash_key.lo, hash_key.hi);
+  EXPECT_EQ(b.side[0], 0);
+  EXPECT_EQ(b.side[1], 0);
+  EXPECT_EQ(b.from[1], 0);
+  tt_store_engine(35, 55, -100, 100, 20);
+  tt_clear();
+  int alpha = -100, beta = 100, score = 0, slot = -1;
+  const TTBucket* bk = nullptr;
+  EXPECT_EQ(tt_probe(SIDE_ENGINE, 0, alpha, beta, score, slot, bk), ProbeResult::None);
+  EXPECT_EQ(engine_bucket().key[0].lo, 0u);
+}
+
+}  // namespace
+}  // namespace tamsin
