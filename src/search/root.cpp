@@ -8,6 +8,9 @@
 #include "eval/eval.h"
 #include "movegen/attack.h"
 #include "search/castle.h"
+#include "search/debug_checks.h"
+#include "search/make.h"
+#include "search/search_side.h"
 #include "search/ordering.h"
 #include "search/search.h"
 #include "search/search_state.h"
@@ -20,50 +23,30 @@ namespace {
 
 // A root move made on the board, with what unmaking it needs.
 struct RootMove {
-  int from, to, piece, captured;
-  int material;  // the slot's material plus a promotion's gain
+  MoveRecord record;
+  int material;  // the slot's material after the move: capture and promotion included
   bool castling;
+  int from() const { return record.from; }
+  int to() const { return record.to; }
+  int captured() const { return record.victim; }
 };
 
 RootMove make_root_move(int slot) {
-  RootMove m{move_from[slot], move_to[slot], 0, 0, move_material[slot], false};
-  if (m.from > 128) {
-    m.castling = true;
-    make_castle(m.from);
-    compute_keys();
+  RootMove m{MoveRecord{move_from[slot], move_to[slot], 0, 0}, move_material[slot], move_from[slot] > 128};
+  if (m.castling) {
+    make_castle_move(m.record.from);
     return m;
   }
-  m.piece = board[m.from];
-  m.captured = board[m.to];
-  move_engine_piece(m.from, m.to);
-  board[m.from] = EMPTY;
-  board[m.to] = m.piece;
-  hash_key ^= zobrist[m.captured * 128 + m.to];
-  hash_key ^= zobrist[m.piece * 128 + m.to];
-  hash_key ^= zobrist[m.piece * 128 + m.from];
-  if (m.captured == O_PAWN) pawn_key ^= zobrist[O_PAWN * 128 + m.to];
-  if (m.piece == E_PAWN) {
-    pawn_key ^= zobrist[E_PAWN * 128 + m.to];
-    pawn_key ^= zobrist[E_PAWN * 128 + m.from];
-    if (m.to > 90) {
-      board[m.to] = E_QUEEN;
-      hash_key ^= zobrist[E_QUEEN * 128 + m.to];
-      hash_key ^= zobrist[E_PAWN * 128 + m.to];
-      m.material += material_value[E_QUEEN] - material_value[E_PAWN];
-    }
-  }
+  m.material += make_move<EngineNode, MakeForm::Full>(m.record.from, m.record.to, m.record);
   return m;
 }
 
 void unmake_root_move(const RootMove& m, const Key& saved_hash, const Key& saved_pawn) {
   if (m.castling) {
-    unmake_castle(m.from);
-    hash_key = saved_hash;
+    unmake_castle_move(m.record.from, saved_hash, saved_pawn);
     return;
   }
-  move_engine_piece(m.to, m.from);
-  board[m.to] = m.captured;
-  board[m.from] = m.piece;
+  unmake_move<EngineNode>(m.record);
   hash_key = saved_hash;
   pawn_key = saved_pawn;
 }
@@ -79,7 +62,7 @@ bool is_killer_move(int slot, int p) { return move_from[slot] == killer_from[p] 
 
 // A quiet root move that raised the best score earns its history bonus.
 void reward_quiet_root_move(const RootMove& m) {
-  if (m.captured == EMPTY && !m.castling) reward_history(m.from, m.to, depth_limit - ply);
+  if (m.captured() == EMPTY && !m.castling) reward_history(m.from(), m.to(), depth_limit - ply);
 }
 
 }  // namespace
@@ -92,16 +75,18 @@ int root_one_ply_search() {
   // The evaluation uses the fill indices as counters: keep the list end.
   const int end = move_end;
   for (int f = 128; f <= end; ++f) {
+    TAMSIN_SNAPSHOT(before);
     const RootMove m = make_root_move(f);
-    const int score = evaluate(hash_key.lo, hash_key.hi, pawn_key.lo, pawn_key.hi) + material_value[m.captured];
+    const int score = evaluate(hash_key.lo, hash_key.hi, pawn_key.lo, pawn_key.hi) + material_value[m.captured()];
     if (score > best) {
       best = score;
-      killer_from[1] = m.from;
-      killer_to[1] = m.to;
+      killer_from[1] = m.from();
+      killer_to[1] = m.to();
       reward_quiet_root_move(m);
-      record_pv(m.from, m.to);
+      record_pv(m.from(), m.to());
     }
     unmake_root_move(m, saved_hash, saved_pawn);
+    TAMSIN_CHECK_RESTORED(before, "root move (one ply)");
     move_score[f] = score;
   }
   for (int f = 128; f <= end; ++f)
@@ -123,6 +108,7 @@ int root_search(int alpha, int beta) {
   const double span = end - 128;
   for (int f = 128; f <= end;) {
     if (high_stage == 0 && f != 128) beta = alpha + 1;
+    TAMSIN_SNAPSHOT(before);
     const RootMove m = make_root_move(f);
     const int nodes_before = node_count;
     int score;
@@ -130,7 +116,7 @@ int root_search(int alpha, int beta) {
       score = 0;
     } else {
       const bool reducible = depth_limit > 8 && low_stage == 0 && high_stage == 0 &&
-                             material_value[m.captured] == 0 && !engine_attacks_square(opp_king_sq) &&
+                             material_value[m.captured()] == 0 && !engine_attacks_square(opp_king_sq) &&
                              f > 128 + 0.2 * span;
       if (reducible) {
         const int r = (ply <= depth_limit - 3 && f > 128 + 0.4 * span) ? 2 : 1;
@@ -139,19 +125,20 @@ int root_search(int alpha, int beta) {
         depth_limit += r;
         if (score > alpha) score = search_opponent_node(beta, alpha, m.material);
       } else {
-        score = search_opponent_node(beta, alpha, m.material + material_value[m.captured]);
+        score = search_opponent_node(beta, alpha, m.material);
       }
     }
     move_score[f] = node_count - nodes_before;
     if (stop_search) score = alpha;
     unmake_root_move(m, saved_hash, saved_pawn);
+    TAMSIN_CHECK_RESTORED(before, "root move");
 
     if (score > alpha) {
       alpha = score;
-      killer_from[1] = m.from;
-      killer_to[1] = m.to;
+      killer_from[1] = m.from();
+      killer_to[1] = m.to();
       reward_quiet_root_move(m);
-      record_pv(m.from, m.to);
+      record_pv(m.from(), m.to());
     } else if (high_stage == 0 && f == 128 && low_stage < 3) {
       // The first move failed low: widen the window downward and search it again.
       if (stop_search) break;
