@@ -76,6 +76,18 @@ Reply open_replies(int sq, int saved_ply) {
   return Reply::Play;
 }
 
+// The engine recaptures on sq with its best-ordered capture (a promotion
+// adds 800 to h) and the exchange goes on with the opponent to capture.
+int engine_recapture_exchange(int upper, int lower, int h, int sq) {
+  TAMSIN_SNAPSHOT(before);
+  MoveRecord mine;
+  h += make_exchange_capture<EngineNode>(mine);
+  const int result = static_exchange(upper, lower, h + value_on(sq), sq);
+  unmake_move<EngineNode>(mine);
+  TAMSIN_CHECK_RESTORED(before, "exchange unmake");
+  return result;
+}
+
 }  // namespace
 
 void gen_opp_captures_to(int sq) { gen_captures_to<OppNode>(sq); }
@@ -105,7 +117,7 @@ int static_exchange(int upper, int lower, int balance, int sq) {
   MoveRecord opp;
   balance += make_exchange_capture<OppNode>(opp);
   ++node_count;
-  int h = balance - value_on(sq);
+  const int h = balance - value_on(sq);
   int result;
   if (h >= upper) {
     result = upper;
@@ -122,12 +134,7 @@ int static_exchange(int upper, int lower, int balance, int sq) {
     } else if (move_end < block_start(ply)) {
       result = lower2;
     } else {
-      TAMSIN_SNAPSHOT(before_mine);
-      MoveRecord mine;
-      h += make_exchange_capture<EngineNode>(mine);
-      result = static_exchange(upper, lower2, h + value_on(sq), sq);
-      unmake_move<EngineNode>(mine);
-      TAMSIN_CHECK_RESTORED(before_mine, "exchange unmake");
+      result = engine_recapture_exchange(upper, lower2, h, sq);
     }
     ply = inner_ply;
   }
@@ -150,7 +157,7 @@ int engine_capture_test(int sq, int victim) {
   MoveRecord opp;
   g += make_exchange_capture<OppNode>(opp);
   ++node_count;
-  int h = g - value_on(sq);
+  const int h = g - value_on(sq);
   if (h >= 1 || g <= -1) {
     unmake_move<OppNode>(opp);
     TAMSIN_CHECK_RESTORED(before_opp, "exchange unmake");
@@ -167,12 +174,7 @@ int engine_capture_test(int sq, int victim) {
   } else if (move_end < block_start(ply)) {
     best = lower;
   } else {
-    TAMSIN_SNAPSHOT(before_mine);
-    MoveRecord mine;
-    h += make_exchange_capture<EngineNode>(mine);
-    best = static_exchange(1, lower, h + value_on(sq), sq);
-    unmake_move<EngineNode>(mine);
-    TAMSIN_CHECK_RESTORED(before_mine, "exchange unmake");
+    best = engine_recapture_exchange(1, lower, h, sq);
   }
   ply = inner_ply;
   unmake_move<OppNode>(opp);
@@ -188,12 +190,8 @@ int opponent_capture_test(int sq, int victim) {
   // The opponent captured with its king onto a square the engine attacks: reject.
   const Reply first = open_replies<EngineNode>(sq, saved_ply);
   if (first != Reply::Play) return first == Reply::Accept ? 1 : 0;
-  TAMSIN_SNAPSHOT(before_mine);
-  MoveRecord mine;
-  g += make_exchange_capture<EngineNode>(mine);
-  const int best = static_exchange(1, -1, g + value_on(sq), sq);
-  unmake_move<EngineNode>(mine);
-  TAMSIN_CHECK_RESTORED(before_mine, "exchange unmake");
+  // The engine's reply (a promotion adds 800 to g), then the exchange.
+  const int best = engine_recapture_exchange(1, -1, g, sq);
   ply = saved_ply;
   return best <= 0 ? 1 : 0;
 }
