@@ -18,6 +18,7 @@
 #include "search/ordering.h"
 #include "search/search.h"
 #include "search/search_state.h"
+#include "search/think.h"
 #include "search/tt.h"
 
 namespace tamsin::testing_support {
@@ -85,6 +86,12 @@ class SearchFixture : public ::testing::Test {
     }
     stop_search = 0;
     node_count = 0;
+    // The search polls the clock on the engine's own time: give it all the
+    // time there is, counted from now.
+    pondering = 0;
+    time_target = time_soft_limit = time_hard_limit = 1e9;
+    elapsed = 0.0;
+    clock_mark = clock_ms();
   }
 
   // Sets the position up for the engine playing `colour` and prepares the
