@@ -2,7 +2,7 @@
 // the time and the nodes per second. The node total depends only on the
 // build, so it doubles as a check that a change did not alter the search.
 //
-//   bench [iteration]   (default 9: eight plies after the one-ply pass)
+//   bench [iteration]   (default 11: ten plies after the one-ply pass)
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -52,7 +52,7 @@ constexpr BenchPosition kPositions[] = {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int iteration = argc > 1 ? std::atoi(argv[1]) : 9;
+  const int iteration = argc > 1 ? std::atoi(argv[1]) : 11;
   init_zobrist();
   // The thinking lines go to /dev/null; the summary to standard output.
   const int null_fd = ::open("/dev/null", O_WRONLY);
