@@ -1,6 +1,7 @@
 #include "core/notation.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "core/board.h"
 #include "movegen/generate.h"
@@ -13,6 +14,7 @@ int32_t input_to;
 int32_t reply_from[MAX_REPLIES];
 int32_t reply_to[MAX_REPLIES];
 int32_t reply_count;
+int32_t en_passant_square;
 char move_text[5];
 
 void ignore_command(const char*, char*) {}
@@ -167,6 +169,17 @@ void list_replies() {
     reply_to[reply_count] = code;
     ++reply_count;
   };
+  // En-passant captures of the pawn the engine has just stepped two squares.
+  const int ep = en_passant_square;
+  if (ep >= 41 && ep <= 48 && board[ep] == EMPTY && board[ep + 10] == E_PAWN) {
+    for (const int from : {ep + 9, ep + 11}) {
+      if (board[from] == O_PAWN) {
+        reply_from[reply_count] = from;
+        reply_to[reply_count] = ep;
+        ++reply_count;
+      }
+    }
+  }
   // Castling from the board alone: the opponent has no rights flags and no
   // attack test.
   if (board[95] == O_KING) {

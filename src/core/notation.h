@@ -5,14 +5,19 @@
 
 namespace tamsin {
 
-// Up to one move-list block of generated moves plus two castling codes.
-constexpr int MAX_REPLIES = 130;
+// Up to one move-list block of generated moves, two castling codes and two
+// en-passant captures.
+constexpr int MAX_REPLIES = 132;
 
 extern int32_t input_from;
 extern int32_t input_to;
 extern int32_t reply_from[MAX_REPLIES];
 extern int32_t reply_to[MAX_REPLIES];
 extern int32_t reply_count;
+// The square an engine pawn has just passed over with a two-square step
+// (internal rank 3, squares 41..48), or 0. The opponent's move generator has
+// no en-passant captures; list_replies adds them from this square.
+extern int32_t en_passant_square;
 
 // The one text buffer of move_to_text: four characters and the terminator.
 extern char move_text[5];

@@ -85,6 +85,14 @@ bool dead_position() {
          engine_bishop_colour == opp_bishop_colour;
 }
 
+void apply_opponent_move(int from, int to) {
+  opponent_move_rights(to);
+  if (en_passant_square != 0 && to == en_passant_square && board[from] == O_PAWN && board[to + 10] == E_PAWN)
+    board[to + 10] = EMPTY;
+  en_passant_square = 0;
+  apply_move(from, to);
+}
+
 void take_back_pair() {
   if (history_count < 2) {
     out("couldn't undo a move - at start of game\n");
@@ -93,6 +101,7 @@ void take_back_pair() {
   --history_count;
   decode_position_key_text(position_history[history_count - 1]);
   --move_number;
+  en_passant_square = 0;  // the position after the earlier move is all the history keeps
   list_replies();
 }
 
@@ -101,6 +110,7 @@ namespace {
 void game_start() {
   out("Welcome to the chess playing program Tamsin\n");
   move_number = 0;
+  en_passant_square = 0;
   book_tries = 2;
   castle_rights = 3;
   clear_history();
@@ -126,9 +136,11 @@ void play_engine_move() {
   allocate_time();
   bool promotion = false;
   if (chosen_from > 128) {
+    en_passant_square = 0;
     apply_move(chosen_from, chosen_to);
   } else {
     const int piece = board[chosen_from];
+    en_passant_square = piece == E_PAWN && chosen_to - chosen_from == 20 ? chosen_from + 10 : 0;
     update_castle_rights(piece, chosen_from);
     out("CASTLE is %d\n", castle_rights);
     board[chosen_from] = EMPTY;
@@ -191,8 +203,7 @@ void read_opponent_move() {
     if (is_listed_reply()) {
       const int index = opp_text_index_after_engine_move(move_number);
       if (index >= 1 && index < 512) copy_move_text(opp_move_text[index], move_to_text(input_from, input_to));
-      opponent_move_rights(input_to);
-      apply_move(input_from, input_to);
+      apply_opponent_move(input_from, input_to);
       write_learning();
       halve_history();
       compute_keys();
@@ -316,8 +327,7 @@ void pregame_handshake() {
       parse_move(line, &input_from, &input_to);
       if (is_listed_reply()) {
         copy_move_text(opp_move_text[1], move_to_text(input_from, input_to));
-        opponent_move_rights(input_to);
-        apply_move(input_from, input_to);
+        apply_opponent_move(input_from, input_to);
         return;
       }
     }

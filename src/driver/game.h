@@ -31,6 +31,10 @@ void update_castle_rights(int piece, int from);
 // there removes that rook's castling right.
 void opponent_move_rights(int to);
 
+// Plays the opponent's listed reply on the board: castling rights, an
+// en-passant capture's removal of the engine's pawn, then the move itself.
+void apply_opponent_move(int from, int to);
+
 // True when neither side can ever mate: the only draw by material the engine claims.
 bool dead_position();
 // Restores the position after the engine's previous move (one move pair back).
