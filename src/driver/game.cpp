@@ -15,6 +15,7 @@
 #include "driver/game_end.h"
 #include "driver/io.h"
 #include "eval/eval.h"
+#include "movegen/attack.h"
 #include "movegen/movelist.h"
 #include "search/ordering.h"
 #include "search/search_state.h"
@@ -85,12 +86,46 @@ bool dead_position() {
          engine_bishop_colour == opp_bishop_colour;
 }
 
-void apply_opponent_move(int from, int to) {
-  opponent_move_rights(to);
+namespace {
+
+// An opponent pawn stepping onto the square the engine's pawn has just passed
+// over takes that pawn.
+void take_en_passant_victim(int from, int to) {
   if (en_passant_square != 0 && to == en_passant_square && board[from] == O_PAWN && board[to + 10] == E_PAWN)
     board[to + 10] = EMPTY;
+}
+
+}  // namespace
+
+void apply_opponent_move(int from, int to) {
+  opponent_move_rights(to);
+  take_en_passant_victim(from, to);
   en_passant_square = 0;
   apply_move(from, to);
+}
+
+bool opponent_reply_legal(int from, int to) {
+  int32_t saved[BOARD_CELLS];
+  std::memcpy(saved, board, sizeof board);
+  const bool castle = from >= 1 && from <= 4;
+  const int home = from == 1 || from == 2 ? 95 : 94;
+  build_piece_lists();
+  attacker_hint[ply] = 0;
+  bool legal = !castle || !engine_attacks_square(home);
+  if (legal) {
+    take_en_passant_victim(from, to);
+    apply_move(from, to);
+    build_piece_lists();
+    int king = 0;
+    for (int s = 21; s <= 98 && king == 0; ++s)
+      if (board[s] == O_KING) king = s;
+    // The castling rook stands on the square the king passed.
+    if (king != 0 && engine_attacks_square(king)) legal = false;
+    if (castle && king != 0 && engine_attacks_square((home + king) / 2)) legal = false;
+    std::memcpy(board, saved, sizeof board);
+    build_piece_lists();
+  }
+  return legal;
 }
 
 void take_back_pair() {
@@ -200,7 +235,7 @@ void read_opponent_move() {
       stop_search = 0;
       continue;
     }
-    if (is_listed_reply()) {
+    if (is_listed_reply() && opponent_reply_legal(input_from, input_to)) {
       const int index = opp_text_index_after_engine_move(move_number);
       if (index >= 1 && index < 512) copy_move_text(opp_move_text[index], move_to_text(input_from, input_to));
       apply_opponent_move(input_from, input_to);
@@ -325,7 +360,7 @@ void pregame_handshake() {
       list_replies();
       record_position();
       parse_move(line, &input_from, &input_to);
-      if (is_listed_reply()) {
+      if (is_listed_reply() && opponent_reply_legal(input_from, input_to)) {
         copy_move_text(opp_move_text[1], move_to_text(input_from, input_to));
         apply_opponent_move(input_from, input_to);
         return;

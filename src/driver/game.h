@@ -35,6 +35,13 @@ void opponent_move_rights(int to);
 // en-passant capture's removal of the engine's pawn, then the move itself.
 void apply_opponent_move(int from, int to);
 
+// Whether a listed reply is a legal move: it leaves the opponent's king
+// unattacked, and a castling neither starts from nor passes an attacked
+// square. The reply list is built from the pseudo-legal generator; a move
+// that leaves the king to be taken would corrupt the search's king square.
+// The board is unchanged afterwards.
+bool opponent_reply_legal(int from, int to);
+
 // True when neither side can ever mate: the only draw by material the engine claims.
 bool dead_position();
 // Restores the position after the engine's previous move (one move pair back).

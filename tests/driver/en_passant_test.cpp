@@ -57,5 +57,53 @@ TEST_F(DriverFixture, OpponentEnPassantIsListedAndRemovesTheEnginePawn) {
   }
 }
 
+struct LegalityCase {
+  int colour;
+  const char* fen;  // the opponent to move
+  const char* reply;
+  bool legal;
+};
+
+// Listed replies that would leave the opponent's king to be taken are not
+// played (the engine goes on reading); everything else is.
+TEST_F(DriverFixture, OpponentRepliesThatLeaveTheKingAttackedAreRefused) {
+  const LegalityCase cases[] = {
+      // Engine white. A pinned knight, a king stepping into check, ignoring a check.
+      {WHITE, "4k3/8/8/8/8/3n4/8/5K1R b - - 0 1", "d3f4", true},
+      {WHITE, "4k3/4n3/8/8/8/8/8/4RK2 b - - 0 1", "e7g6", false},  // pinned on the e file
+      {WHITE, "4k3/8/8/8/8/8/8/3R1K2 b - - 0 1", "e8d7", false},   // into the rook's file
+      {WHITE, "4k3/8/8/8/8/8/8/3R1K2 b - - 0 1", "e8f7", true},
+      {WHITE, "4k3/p7/8/8/8/8/8/4RK2 b - - 0 1", "a7a6", false},   // in check, not answering it
+      {WHITE, "4k3/8/8/8/8/8/8/4RK2 b - - 0 1", "e8e7", false},
+      {WHITE, "4k3/8/8/8/8/8/8/4RK2 b - - 0 1", "e8d8", true},
+      // Castling: through an attacked square, out of check, into check, and a free one.
+      {WHITE, "4k2r/8/8/8/8/8/8/5RK1 b k - 0 1", "e8g8", false},   // f8 attacked
+      {WHITE, "4k2r/8/8/8/8/8/8/4R1K1 b k - 0 1", "e8g8", false},  // in check
+      {WHITE, "4k2r/8/8/8/8/8/8/6RK b k - 0 1", "e8g8", false},    // g8 attacked
+      {WHITE, "4k2r/8/8/8/8/8/8/7K b k - 0 1", "e8g8", true},
+      {WHITE, "r3k3/8/8/8/8/8/8/1R5K b q - 0 1", "e8c8", true},    // only b8 attacked: the king does not pass it
+      {WHITE, "r3k3/8/8/8/8/8/8/3R3K b q - 0 1", "e8c8", false},   // d8 attacked
+      // Engine black, the opponent white.
+      {BLACK, "3rk3/8/8/8/8/8/8/4K3 w - - 0 1", "e1d1", false},
+      {BLACK, "3rk3/8/8/8/8/8/8/4K3 w - - 0 1", "e1f1", true},
+      {BLACK, "4k3/8/8/8/8/8/8/4K2R w K - 0 1", "e1g1", true},
+      {BLACK, "4kr2/8/8/8/8/8/8/4K2R w K - 0 1", "e1g1", false},
+  };
+  for (const LegalityCase& c : cases) {
+    SCOPED_TRACE(std::string(c.fen) + " " + c.reply);
+    std::string error;
+    ASSERT_TRUE(set_position_from_fen(c.fen, c.colour, &error)) << error;
+    en_passant_square = 0;
+    list_replies();
+    char text[8];
+    std::snprintf(text, sizeof text, "%s", c.reply);
+    parse_move(text, &input_from, &input_to);
+    ASSERT_TRUE(is_listed_reply()) << "not even listed";
+    const std::string before = position_to_fen(0);
+    EXPECT_EQ(opponent_reply_legal(input_from, input_to), c.legal);
+    EXPECT_EQ(position_to_fen(0), before);
+  }
+}
+
 }  // namespace
 }  // namespace tamsin

@@ -34,7 +34,7 @@ function parseArgs(argv) {
     tamsin: 'build/release/tamsin',
     fairymax: fs.existsSync('/usr/games/fairymax') ? '/usr/games/fairymax' : 'fairymax',
     games: 10,
-    jobs: Math.max(1, Math.floor(os.cpus().length / 2)),
+    jobs: os.cpus().length,
     levels: ['level 40 0:06 0', 'level 0 0:03 0.1'],
     ponder: ['easy'],
     maxMoves: 120,
