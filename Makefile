@@ -1,9 +1,10 @@
 # One-command entry points over CMake.
 #   make play   build the Release engine and start it
 #   make test   install what is missing, build and run the whole test suite
+#               (unit tests, games against Fairy-Max, hostile input, fuzzing)
 JOBS ?= $(shell nproc)
 
-.PHONY: deps release play test test-release test-sanitize clean
+.PHONY: deps release play test test-release test-sanitize fuzz-short fuzz clean
 
 deps:
 	@bash scripts/setup-deps.sh
@@ -25,7 +26,15 @@ test-sanitize: deps
 	cmake --build build/asan -j $(JOBS)
 	cd build/asan && ctest --output-on-failure -j $(JOBS)
 
-test: test-release test-sanitize
+# The libFuzzer targets of tests/fuzz, 30 seconds each (FUZZ_SECONDS=600 make fuzz by hand).
+FUZZ_SECONDS ?= 600
+fuzz-short: deps
+	bash scripts/fuzz.sh 30
+
+fuzz: deps
+	bash scripts/fuzz.sh $(FUZZ_SECONDS)
+
+test: test-release test-sanitize fuzz-short
 
 clean:
 	rm -rf build

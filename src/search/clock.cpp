@@ -36,7 +36,8 @@ void allocate_time() {
     // treat it as one move so the arithmetic stays defined.
     const int m = moves_per_control > 0 ? moves_per_control : 1;
     if (n > 1 && (n - 1) % m == 0) time_left += minutes_per_control * 60.0;
-    base = time_left / (m - ((n - 1) % m) + 1);
+    // In floating point: "level 2147483647 ..." must not overflow the sum.
+    base = time_left / (static_cast<double>(m) - (n - 1) % m + 1);
   }
   if (book_tries != 0) base *= 1.75;
   time_target = base * 2;

@@ -265,6 +265,24 @@ TEST_F(DriverFixture, AllocateTimeExamples) {
   book_tries = 0;
 }
 
+// The largest control "level" can give (its numbers saturate): the moves left
+// in the control, plus one, are counted without overflow (the sanitizer build
+// stops on a signed overflow).
+TEST_F(DriverFixture, AllocateTimeWithTheLargestControl) {
+  book_tries = 0;
+  increment_mode = 0;
+  moves_per_control = 2147483647;
+  minutes_per_control = 0;
+  time_left = 100;
+  for (int n : {0, 1, 2}) {
+    move_number = n;
+    allocate_time();
+    const double moves_left = 2147483647.0 - (n - 1) + 1;
+    EXPECT_DOUBLE_EQ(time_target, 100.0 / moves_left * 2) << n;
+  }
+  increment_mode = 1;
+}
+
 TEST_F(DriverFixture, PositionHistoryRepetitionAndKeyText) {
   engine_colour = WHITE;
   setup_position();

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets of tests/fuzz with clang++ (address and
+# undefined-behaviour sanitizers) into build/fuzz and runs each for a bounded
+# time on its corpus (tests/fuzz/corpus/<target>).
+#   scripts/fuzz.sh            30 seconds a target
+#   scripts/fuzz.sh 600        ten minutes a target, by hand
+# New inputs that widen the coverage are written to build/fuzz/corpus-<target>;
+# copy any that found something into tests/fuzz/corpus/<target>.
+set -euo pipefail
+seconds="${1:-30}"
+root="$(cd "$(dirname "$0")/.." && pwd)"
+out="$root/build/fuzz"
+mkdir -p "$out/obj"
+CXX="${CXX_FUZZ:-clang++}"
+flags=(-std=c++20 -O1 -g -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=undefined
+       -I"$root/src" -I"$root/tests/fuzz" -DTAMSIN_DATA_DIR="\"$root/data\"")
+objs=()
+pids=()
+for src in "$root"/src/{core,movegen,eval,search,driver,book}/*.cpp; do
+  obj="$out/obj/$(basename "$(dirname "$src")")_$(basename "$src" .cpp).o"
+  objs+=("$obj")
+  if [ ! -f "$obj" ] || [ "$src" -nt "$obj" ] || [ -n "$(find "$root/src" -name '*.h' -newer "$obj" -print -quit)" ]; then
+    "$CXX" "${flags[@]}" -fsanitize=fuzzer-no-link -c "$src" -o "$obj" &
+    pids+=($!)
+  fi
+done
+for p in "${pids[@]+"${pids[@]}"}"; do wait "$p"; done
+status=0
+for target in lines files; do
+  "$CXX" "${flags[@]}" -fsanitize=fuzzer "$root/tests/fuzz/fuzz_$target.cc" "${objs[@]}" -o "$out/fuzz_$target"
+  mkdir -p "$out/corpus-$target"
+  (cd "$out" && ./"fuzz_$target" -max_total_time="$seconds" -artifact_prefix="$out/" -max_len=200000 -timeout=10 -rss_limit_mb=1024 \
+      -print_final_stats=0 "$out/corpus-$target" "$root/tests/fuzz/corpus/$target" 2>"fuzz_$target.log") || {
+    status=1
+    echo "fuzz_$target found a fault: see $out/fuzz_$target.log"
+    tail -40 "$out/fuzz_$target.log"
+  }
+  tail -1 "$out/fuzz_$target.log"
+done
+exit $status

@@ -1,0 +1,65 @@
+// The engine's input path on arbitrary bytes: the line reader, the pre-game
+// handshake (level, time, colour words, the first move), then line after line
+// through the move parser and the command words, with every listed and legal
+// reply played on the board. The engine does not think here: after each
+// accepted reply the next line is read for the same side again.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdint>
+
+#include "core/board.h"
+#include "core/notation.h"
+#include "driver/game.h"
+#include "driver/game_end.h"
+#include "driver/io.h"
+#include "fuzz_common.h"
+#include "search/think.h"
+
+using namespace tamsin;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzzing::init_once();
+  static const int sink = ::open("/dev/null", O_WRONLY);
+  const int fd = fuzzing::fd_with(data, size);
+  set_io_fds(fd, sink, sink);
+  command_handler = driver_command;
+  // The clock state of a fresh process, so that every input stands alone.
+  moves_per_control = 60;
+  minutes_per_control = 5;
+  increment_mode = 1;
+  time_increment = 0;
+  time_left = 0;
+  move_number = 0;
+  castle_rights = 3;
+  en_passant_square = 0;
+  clear_history();
+  try {
+    pregame_handshake();
+    compute_keys();
+    allocate_time();
+    char line[LINE_SIZE];
+    for (int turns = 0; turns < 100000; ++turns) {
+      build_piece_lists();
+      list_replies();
+      read_line_or_quit(line, sizeof line);
+      if (is_take_back_word(line)) {
+        take_back_pair();
+        continue;
+      }
+      parse_move(line, &input_from, &input_to);
+      if (is_listed_reply() && opponent_reply_legal(input_from, input_to)) {
+        apply_opponent_move(input_from, input_to);
+        record_position();
+        if (repetition_count() > 2 || dead_position()) break;
+        move_number = move_number < 400 ? move_number + 1 : 400;
+      }
+    }
+  } catch (const RestartGame&) {
+  } catch (const ExitProcess&) {
+  }
+  set_io_fds(0, 1, 2);
+  ::close(fd);
+  command_handler = ignore_command;
+  return 0;
+}
