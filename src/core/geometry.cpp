@@ -7,7 +7,7 @@
 
 namespace tamsin {
 
-int32_t attack_map[24 * 128 * 128];
+uint8_t attack_map[24 * 128 * 128];
 int32_t direction_of_table[155];
 int32_t rank_distance[99 * 99];
 int32_t file_distance[99 * 99];
@@ -33,7 +33,7 @@ inline void set_attack(int code, int from, int to) { attack_map[(code * 128 + fr
 }  // namespace
 
 void init_attack_tables() {
-  for (int& v : attack_map) v = 0;
+  for (uint8_t& v : attack_map) v = 0;
   for (int f = 21; f <= 98; ++f) {
     static constexpr int kKnight[8] = {21, 12, -8, -19, -21, -12, 8, 19};
     for (int d : kKnight) {

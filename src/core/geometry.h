@@ -6,7 +6,8 @@
 namespace tamsin {
 
 // attack_map[(code*128 + from)*128 + to]
-extern int32_t attack_map[24 * 128 * 128];
+// One byte an entry (0 or 1): the table stays small enough for the caches.
+extern uint8_t attack_map[24 * 128 * 128];
 // direction_of[diff + 77] for diff = to - from in -77..77
 extern int32_t direction_of_table[155];
 extern int32_t rank_distance[99 * 99];
