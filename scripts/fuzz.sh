@@ -12,19 +12,32 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 out="$root/build/fuzz"
 mkdir -p "$out/obj"
 CXX="${CXX_FUZZ:-clang++}"
-flags=(-std=c++20 -O1 -g -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=undefined
-       -I"$root/src" -I"$root/tests/fuzz" -DTAMSIN_DATA_DIR="\"$root/data\"")
+# The fuzz targets read books from their own working directory only: no data directory.
+fuzz_flags() {
+  flags=(-std=c++20 -O1 -g -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=undefined
+         -I"$root/src" -I"$root/tests/fuzz")
+}
+fuzz_flags
 objs=()
-pids=()
+stale=()
 for src in "$root"/src/{core,movegen,eval,search,driver,book}/*.cpp; do
   obj="$out/obj/$(basename "$(dirname "$src")")_$(basename "$src" .cpp).o"
   objs+=("$obj")
   if [ ! -f "$obj" ] || [ "$src" -nt "$obj" ] || [ -n "$(find "$root/src" -name '*.h' -newer "$obj" -print -quit)" ]; then
-    "$CXX" "${flags[@]}" -fsanitize=fuzzer-no-link -c "$src" -o "$obj" &
-    pids+=($!)
+    stale+=("$src")
   fi
 done
-for p in "${pids[@]+"${pids[@]}"}"; do wait "$p"; done
+compile_one() {
+  local src="$1" obj
+  fuzz_flags
+  obj="$out/obj/$(basename "$(dirname "$src")")_$(basename "$src" .cpp).o"
+  "$CXX" "${flags[@]}" -fsanitize=fuzzer-no-link -c "$src" -o "$obj"
+}
+export -f compile_one fuzz_flags
+export CXX out root
+if [ ${#stale[@]} -gt 0 ]; then
+  printf '%s\0' "${stale[@]}" | xargs -0 -P "$(nproc)" -I{} bash -c 'compile_one "$1"' _ {}
+fi
 status=0
 for target in lines files; do
   "$CXX" "${flags[@]}" -fsanitize=fuzzer "$root/tests/fuzz/fuzz_$target.cc" "${objs[@]}" -o "$out/fuzz_$target"
