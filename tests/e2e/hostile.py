@@ -68,7 +68,8 @@ def cases(seed):
     c["long-time-number"] = FAST + b"go\n" + b"time " + b"9" * 100000 + b"\ntime 0\n" + lines(*SPRAY[:4])
     c["long-move-tail"] = FAST + b"go\ne7e5" + b"x" * 100000 + b"\n" + lines(*SPRAY[1:5])
     c["largest-level-then-go"] = b"level 99999999999 0 99999999999\ngo\n" + lines(*SPRAY[:6])
-    c["largest-increment-level"] = b"level 0 0 99999999999\ngo\n" + lines(*SPRAY[:3])
+    # (A largest increment is not a case: it is honoured, and the engine adds
+    # it to its clock while it thinks, so it thinks to its depth cap.)
     c["no-newline-level"] = b"level 40 0 0"
     c["no-newline-go"] = FAST + b"go"
     c["no-newline-move"] = FAST + b"go\ne7e5"
