@@ -40,6 +40,7 @@ function parseArgs(argv) {
     maxMoves: 120,
     margin: 1.0,
     tolerance: 0.1,
+    fmFactor: 1,
     keep: false,
     verbose: false,
   };
@@ -55,6 +56,7 @@ function parseArgs(argv) {
     else if (k === '--max-moves') a.maxMoves = parseInt(v(), 10);
     else if (k === '--margin') a.margin = parseFloat(v());
     else if (k === '--tolerance') a.tolerance = parseFloat(v());
+    else if (k === '--fm-factor') a.fmFactor = parseFloat(v());
     else if (k === '--keep') a.keep = true;
     else if (k === '--verbose') a.verbose = true;
     else throw new Error(`unknown argument ${k}`);
@@ -219,17 +221,20 @@ async function playGame(args, g) {
   const r = { game: g + 1, tamsinWhite, level: level.text, ponder, faults: [], result: null, reason: '', plies: 0,
               enPassantByOpponent: 0 };
   const fault = (kind, detail) => r.faults.push({ kind, detail });
-  const clock = { tamsin: level.base, fm: level.base };
+  // The opponent may be given more time (--fm-factor) to make it stronger.
+  const fmLevel = { moves: level.moves, base: level.base * args.fmFactor, inc: level.inc * args.fmFactor };
+  const clock = { tamsin: level.base, fm: fmLevel.base };
   const movesMade = { tamsin: 0, fm: 0 };
   const tamsin = new Proc('tamsin', args.tamsin, [], dir);
   const fm = new Proc('fairymax', args.fairymax, [], dir + '/..');
   const cs = (s) => Math.max(1, Math.round(s * 100));
   const tick = (side, spent) => {
+    const lv = side === 'fm' ? fmLevel : level;
     clock[side] -= spent;
     const over = clock[side] < -args.tolerance;
-    clock[side] += level.inc;
+    clock[side] += lv.inc;
     movesMade[side] += 1;
-    if (level.moves > 0 && movesMade[side] % level.moves === 0) clock[side] += level.base;
+    if (lv.moves > 0 && movesMade[side] % lv.moves === 0) clock[side] += lv.base;
     return over;
   };
   const remember = () => {
@@ -248,7 +253,9 @@ async function playGame(args, g) {
     if (!done.line) throw new Error('fairymax did not start');
     fm.send('new');
     fm.send('easy');
-    fm.send(level.text.replace(/ 0\.\d+$/, ' 0'));
+    const fmSeconds = Math.round(fmLevel.base);
+    fm.send(`level ${fmLevel.moves} ${Math.floor(fmSeconds / 60)}:${String(fmSeconds % 60).padStart(2, '0')} ` +
+            `${Math.floor(fmLevel.inc)}`);
     tamsin.send(ponder);
     tamsin.send(level.text);
     remember();
