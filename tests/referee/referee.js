@@ -25,7 +25,13 @@ const { spawn } = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { Chess } = require('chess.js');
+let Chess;
+try {
+  ({ Chess } = require('chess.js'));
+} catch (e) {
+  console.error('chess.js not installed: run scripts/setup-deps.sh (npm ci in tests/referee)');
+  process.exit(2);
+}
 
 const VERSION_TAG = 'Tamsin vK.L.W 0.14';
 
@@ -88,6 +94,11 @@ class Proc {
     this.partial = '';
     this.child = spawn(cmd, args, { cwd, stdio: ['pipe', 'pipe', 'pipe'] });
     this.child.stdin.on('error', () => {});
+    this.child.on('error', (e) => {
+      this.transcript.push(`! cannot run ${cmd}: ${e.message}`);
+      if (this.exited === null) this.exited = { code: null, signal: null, error: e.message };
+      this.wake();
+    });
     this.child.stdout.setEncoding('latin1');
     this.child.stdout.on('data', (d) => {
       this.partial += d;
@@ -383,8 +394,19 @@ async function playGame(args, g) {
   return r;
 }
 
+function findProgram(p) {
+  if (p.includes('/')) return fs.existsSync(p);
+  return (process.env.PATH || '').split(':').some((d) => fs.existsSync(path.join(d, p)));
+}
+
 async function main() {
   const args = parseArgs(process.argv);
+  for (const p of [args.tamsin, args.fairymax]) {
+    if (!findProgram(p)) {
+      console.error(`${p} not found (scripts/setup-deps.sh installs Fairy-Max and chess.js)`);
+      process.exit(2);
+    }
+  }
   const results = [];
   let nextGame = 0;
   const started = Date.now();
