@@ -130,7 +130,6 @@ void game_start() {
   book_tries = 2;
   castle_rights = 3;
   clear_history();
-  opponent_moved_first = false;
   for (auto& t : engine_move_text) t[0] = '\0';
   for (auto& t : opp_move_text) t[0] = '\0';
   read_learning();
@@ -328,6 +327,7 @@ void driver_command(const char* word, char* text) {
 }
 
 void pregame_handshake() {
+  opponent_moved_first = false;
   engine_colour = BLACK;
   setup_position();
   char line[LINE_SIZE];
