@@ -82,6 +82,10 @@ void predict_reply() {
     out("Assumed %s\n", move_to_text(pred_from, pred_to));
   }
   out("\nPlease enter your move (or just enter to play %s)\n", move_to_text(pred_from, pred_to));
+  // The keys describe the board the ponder search starts from (its pawn key
+  // is the one found at its start), so a predicted pawn move or pawn capture
+  // cannot leave the pawn key of the position before it.
+  compute_keys();
 }
 
 void take_back_prediction() {

@@ -10,10 +10,14 @@ the test believes in: a prediction left on the board or a wrong take-back
 shows up as an illegal engine move or a move that never comes.
 """
 import os
+import pty
 import queue
 import re
+import subprocess
 import sys
 import tempfile
+import termios
+import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -29,14 +33,45 @@ TIMEOUT = 20
 ENGINES = []  # every engine started, ended after its case
 
 
+class TerminalEngine(Engine):
+    """The engine with a terminal (a pseudo-terminal without echo) as its input."""
+
+    def __init__(self, binary, workdir, name):
+        self.name = name
+        self.workdir = workdir
+        self.master, slave = pty.openpty()
+        attrs = termios.tcgetattr(slave)
+        attrs[3] &= ~termios.ECHO
+        termios.tcsetattr(slave, termios.TCSANOW, attrs)
+        self.proc = subprocess.Popen([binary], cwd=workdir, stdin=slave, stdout=subprocess.PIPE,
+                                     stderr=subprocess.PIPE, text=True, bufsize=1)
+        os.close(slave)
+        self.lines = queue.Queue()
+        self.transcript = []
+        threading.Thread(target=self._pump, daemon=True).start()
+        threading.Thread(target=self._drain_stderr, daemon=True).start()
+
+    def send_raw(self, data):
+        self.transcript.append("> " + repr(data))
+        os.write(self.master, data.encode())
+
+    def send(self, text):
+        self.send_raw(text + "\n")
+
+    def finish(self, timeout=10):
+        code = self.proc.wait(timeout=timeout)
+        os.close(self.master)
+        return code
+
+
 class Game:
     """One engine and the test's picture of the game."""
 
-    def __init__(self, binary, workdir, handshake):
+    def __init__(self, binary, workdir, handshake, engine_class=Engine):
         for book in ("tamsbook.w", "tamsbook.b"):
             open(os.path.join(workdir, book), "w").close()
         self.dir = workdir
-        self.e = Engine(binary, workdir, "engine")
+        self.e = engine_class(binary, workdir, "engine")
         ENGINES.append(self.e)
         self.board = Board()
         self.boards = []  # the board after each engine move, oldest first
@@ -123,8 +158,8 @@ class Game:
         return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
-def start_white(binary, d, extra=""):
-    g = Game(binary, d, extra + "go\n")
+def start_white(binary, d, extra="", engine_class=Engine):
+    g = Game(binary, d, extra + "go\n", engine_class)
     prediction, _ = g.engine_moves()
     return g, prediction
 
@@ -169,6 +204,12 @@ def case_undo_while_pondering(binary, d):
     assert number >= 2
     g.e.send("undo")
     g.take_back_pair()
+    # Waiting for the opponent's move after the take-back costs no CPU.
+    time.sleep(0.5)
+    before = g.cpu_seconds()
+    time.sleep(1.0)
+    used = g.cpu_seconds() - before
+    assert used < 0.2, f"{used:.2f}s of CPU while waiting for a move"
     g.reply(g.other_reply(""))
     m, seen = g.lines_until(G_IS)
     assert int(m.group(1)) == number, f"move number after undo: {m.group(1)}, expected {number}"
@@ -275,6 +316,26 @@ def case_split_and_joined_input(binary, d):
     g.exit_and_check_record(True)
 
 
+def case_terminal(binary, d):
+    """The same through a terminal: a prediction confirmed, another reply, a take-back."""
+    g, p = start_white(binary, d, engine_class=TerminalEngine)
+    p = g.until_prediction(p)
+    g.reply(p)
+    p, _ = g.engine_moves(new_search=False)
+    number = len(g.white_moves)
+    g.reply(g.other_reply(p))
+    m, _ = g.lines_until(G_IS)
+    assert int(m.group(1)) == number + 1
+    g.engine_moves()
+    g.e.send("undo")
+    g.take_back_pair()
+    g.reply(g.other_reply(""))
+    m, _ = g.lines_until(G_IS)
+    assert int(m.group(1)) == number + 1
+    g.engine_moves()
+    g.exit_and_check_record(True)
+
+
 def case_end_of_input(binary, d):
     """End of input while pondering acts as "quit": the record is written."""
     g, p = start_white(binary, d)
@@ -285,7 +346,7 @@ def case_end_of_input(binary, d):
 
 
 CASES = [case_predicted_reply, case_other_reply, case_empty_line, case_undo_while_pondering, case_undo_at_start,
-         case_easy, case_new_and_exit, case_split_and_joined_input, case_end_of_input]
+         case_easy, case_new_and_exit, case_split_and_joined_input, case_terminal, case_end_of_input]
 
 
 def main():
