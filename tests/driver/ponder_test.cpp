@@ -77,6 +77,10 @@ struct PonderTest : testing_support::DriverFixture {
     command_handler = driver_command;
     return from;
   }
+  void clear_output() {
+    ASSERT_EQ(::ftruncate(out_fd_, 0), 0);
+    ::lseek(out_fd_, 0, SEEK_SET);
+  }
   std::string cells() const { return std::string(reinterpret_cast<const char*>(board), sizeof board); }
 };
 
@@ -204,8 +208,7 @@ TEST_F(PonderTest, PollReadsLinesInsideTheSearch) {
     pv_from[1][1] = sq("g1");
     pv_to[1][1] = sq("f3");
     feed(c.input);
-    ::ftruncate(out_fd_, 0);
-    ::lseek(out_fd_, 0, SEEK_SET);
+    clear_output();
     poll_input();
     EXPECT_EQ(stop_search, c.stop);
     EXPECT_EQ(output(), c.printed);
@@ -384,8 +387,7 @@ TEST_F(PonderTest, TakeBackNeverGoesBeforeTheGame) {
   EXPECT_STREQ(opp_move_text[1], "");
   EXPECT_STREQ(engine_move_text[1], "");
   // Nothing before the opponent's first move, whatever the history holds.
-  ::ftruncate(out_fd_, 0);
-  ::lseek(out_fd_, 0, SEEK_SET);
+  clear_output();
   take_back_pair();
   EXPECT_EQ(output(), "couldn't undo a move - at start of game\n");
   EXPECT_EQ(move_number, 0);
@@ -398,8 +400,7 @@ TEST_F(PonderTest, TakeBackNeverGoesBeforeTheGame) {
   ASSERT_EQ(engine_colour, WHITE);
   move_number = 1;
   record_position();
-  ::ftruncate(out_fd_, 0);
-  ::lseek(out_fd_, 0, SEEK_SET);
+  clear_output();
   take_back_pair();
   EXPECT_EQ(output(), "couldn't undo a move - at start of game\n");
   EXPECT_EQ(move_number, 1);

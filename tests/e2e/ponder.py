@@ -152,6 +152,21 @@ class Game:
                     f"{self.black_moves[i - 1] if i <= len(self.black_moves) else ''}" for i in range(1, n + 1)]
         assert moves == expected, f"record {moves}, expected {expected}"
 
+    def cpu_over_a_second(self):
+        """CPU seconds the engine uses over one second, after a short settling time."""
+        time.sleep(0.3)
+        before = self.cpu_seconds()
+        time.sleep(1.0)
+        return self.cpu_seconds() - before
+
+    def answer_other(self, prediction, expected_number):
+        """Plays a reply other than the prediction: a new search ("g is") must answer it."""
+        self.reply(self.other_reply(prediction))
+        m, seen = self.lines_until(G_IS)
+        assert int(m.group(1)) == expected_number, f"g is {m.group(1)}, expected {expected_number}; {seen[-10:]}"
+        assert not any(MOVE.match(x) for x in seen), seen
+        self.engine_moves()
+
     def cpu_seconds(self):
         with open(f"/proc/{self.e.proc.pid}/stat") as f:
             fields = f.read().rsplit(")", 1)[1].split()
@@ -177,11 +192,7 @@ def case_other_reply(binary, d):
     """Another reply: the prediction is taken back and the real move answered."""
     g, p = start_white(binary, d)
     p = g.until_prediction(p)
-    number = len(g.white_moves)
-    g.reply(g.other_reply(p))
-    m, seen = g.lines_until(G_IS)
-    assert int(m.group(1)) == number + 1, seen
-    g.engine_moves()
+    g.answer_other(p, len(g.white_moves) + 1)
     g.exit_and_check_record(True)
 
 
@@ -205,16 +216,10 @@ def case_undo_while_pondering(binary, d):
     g.e.send("undo")
     g.take_back_pair()
     # Waiting for the opponent's move after the take-back costs no CPU.
-    time.sleep(0.5)
-    before = g.cpu_seconds()
-    time.sleep(1.0)
-    used = g.cpu_seconds() - before
+    used = g.cpu_over_a_second()
     assert used < 0.2, f"{used:.2f}s of CPU while waiting for a move"
-    g.reply(g.other_reply(""))
-    m, seen = g.lines_until(G_IS)
-    assert int(m.group(1)) == number, f"move number after undo: {m.group(1)}, expected {number}"
-    assert not any(MOVE.match(x) for x in seen), seen
-    g.engine_moves()
+    # The engine's next search is for the move number it took back.
+    g.answer_other("", number)
     g.exit_and_check_record(True)
 
 
@@ -250,28 +255,18 @@ def case_easy(binary, d):
     CPU; by default ("hard") it searches."""
     g, p = start_white(binary, d, "easy\n")
     p = g.until_prediction(p)
-    time.sleep(0.3)
-    before = g.cpu_seconds()
-    time.sleep(1.0)
-    used = g.cpu_seconds() - before
+    used = g.cpu_over_a_second()
     assert used < 0.2, f"{used:.2f}s of CPU while waiting for a line"
     # The predicted move goes on as the engine's search.
     g.reply(p)
     g.engine_moves(new_search=False)
     # Any other reply ends the search.
-    number = len(g.white_moves)
-    g.reply(g.other_reply(""))
-    m, _ = g.lines_until(G_IS)
-    assert int(m.group(1)) == number + 1
-    g.engine_moves()
+    g.answer_other(p, len(g.white_moves) + 1)
     g.exit_and_check_record(True)
     with tempfile.TemporaryDirectory() as d2:
         g, p = start_white(binary, d2, "hard\n")
         g.until_prediction(p)
-        time.sleep(0.3)
-        before = g.cpu_seconds()
-        time.sleep(1.0)
-        used = g.cpu_seconds() - before
+        used = g.cpu_over_a_second()
         assert used > 0.5, f"only {used:.2f}s of CPU while pondering"
         g.exit_and_check_record(True)
 
@@ -308,11 +303,7 @@ def case_split_and_joined_input(binary, d):
     g.e.send_raw("help\nxyz\nundo\n")
     g.lines_until(re.compile(r"^current game into a file, \"chess.txt\", then exit$"))
     g.take_back_pair()
-    number = len(g.white_moves)
-    g.reply(g.other_reply(""))
-    m, _ = g.lines_until(G_IS)
-    assert int(m.group(1)) == number + 1
-    g.engine_moves()
+    g.answer_other("", len(g.white_moves) + 1)
     g.exit_and_check_record(True)
 
 
@@ -323,16 +314,10 @@ def case_terminal(binary, d):
     g.reply(p)
     p, _ = g.engine_moves(new_search=False)
     number = len(g.white_moves)
-    g.reply(g.other_reply(p))
-    m, _ = g.lines_until(G_IS)
-    assert int(m.group(1)) == number + 1
-    g.engine_moves()
+    g.answer_other(p, number + 1)
     g.e.send("undo")
     g.take_back_pair()
-    g.reply(g.other_reply(""))
-    m, _ = g.lines_until(G_IS)
-    assert int(m.group(1)) == number + 1
-    g.engine_moves()
+    g.answer_other("", number + 1)
     g.exit_and_check_record(True)
 
 
