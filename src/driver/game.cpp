@@ -250,8 +250,7 @@ void game_loop() {
       // The polling confirmed the prediction, which stays on the board as the
       // opponent's move, and raised move_number: the search just ended was the
       // search for the engine's next move.
-      if (predicted_victim == E_ROOK && (predicted_to == 21 || predicted_to == 28))
-        update_castle_rights(E_ROOK, predicted_to);
+      opponent_capture_rights(predicted_to, predicted_victim);
       prediction_played = true;
       continue;
     }
@@ -280,11 +279,14 @@ void update_castle_rights(int piece, int from) {
   }
 }
 
-void opponent_move_rights(int to) {
-  // Called before the move is applied: a capture of the rook on its corner
-  // ends that rook's castling right, so a later rook on the corner cannot castle.
-  if ((to == 21 || to == 28) && board[to] == E_ROOK) update_castle_rights(E_ROOK, to);
+void opponent_capture_rights(int to, int victim) {
+  // A capture of the rook on its corner ends that rook's castling right, so a
+  // later rook on the corner cannot castle.
+  if ((to == 21 || to == 28) && victim == E_ROOK) update_castle_rights(E_ROOK, to);
 }
+
+// Called before the move is applied.
+void opponent_move_rights(int to) { opponent_capture_rights(to, board[to]); }
 
 void read_level(const char* line) {
   const char* first = from_index(line, 6);

@@ -30,6 +30,9 @@ void update_castle_rights(int piece, int from);
 // An opponent move landing on the engine's corner while its rook stands
 // there removes that rook's castling right.
 void opponent_move_rights(int to);
+// The same for a move already on the board that captured `victim` on `to`
+// (a predicted reply that came true).
+void opponent_capture_rights(int to, int victim);
 
 // True when neither side can ever mate: the only draw by material the engine claims.
 bool dead_position();
