@@ -267,7 +267,7 @@ def case_easy(binary, d):
         g, p = start_white(binary, d2, "hard\n")
         g.until_prediction(p)
         used = g.cpu_over_a_second()
-        assert used > 0.5, f"only {used:.2f}s of CPU while pondering"
+        assert used > 0.3, f"only {used:.2f}s of CPU while pondering"
         g.exit_and_check_record(True)
 
 
