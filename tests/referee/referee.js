@@ -363,7 +363,9 @@ async function playGame(args, g) {
         history.push(mv);
         tamsin.send(`time ${cs(clock.tamsin)}`);
         tamsin.send(moveText(mv));
-        const ack = await tamsin.next(/^g is \d+$/, 5);
+        // "g is N" starts its next move; a reply it had predicted while pondering
+        // is taken with "0 0 0 0 ?" instead.
+        const ack = await tamsin.next(/^(g is \d+|0 0 0 0 \?)$/, 5);
         if (!ack.line) {
           fault(ack.ended ? 'crash' : 'rejected', `${moveText(mv)} not taken in ${chess.fen()}`);
           break;
