@@ -1,0 +1,279 @@
+// Whole games through the real binary: the tamsin executable built next to
+// this test program, run in a scratch directory with its input from a file.
+// Scripted games use an own-book file in that directory that holds the
+// engine's moves, keyed by the positions computed here.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/board.h"
+#include "core/geometry.h"
+#include "core/notation.h"
+
+namespace tamsin {
+namespace {
+
+std::string binary_path() {
+  char self[4096];
+  const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) return "";
+  std::string p(self, static_cast<size_t>(n));
+  return p.substr(0, p.rfind('/')) + "/tamsin";
+}
+
+std::string slurp(const std::string& path) {
+  std::ifstream f(path);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+std::vector<std::string> split_lines(const std::string& all) {
+  std::vector<std::string> r;
+  size_t start = 0;
+  for (size_t nl; (nl = all.find('\n', start)) != std::string::npos; start = nl + 1) r.push_back(all.substr(start, nl - start));
+  if (start < all.size()) r.push_back(all.substr(start));
+  return r;
+}
+
+struct EngineRun {
+  int status = -1;
+  std::vector<std::string> out;
+  std::string err;
+};
+
+class GameE2E : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    binary_ = binary_path();
+    ASSERT_EQ(::access(binary_.c_str(), X_OK), 0) << "no binary at " << binary_;
+    char tmpl[] = "/tmp/tamsin-e2e-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    init_zobrist();
+  }
+  void TearDown() override {
+    std::string cmd = "rm -rf '" + dir_ + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+  }
+
+  // Runs the binary with `input` as its whole standard input.
+  EngineRun run(const std::string& input, const std::vector<std::string>& args = {}, int timeout_s = 120) {
+    {
+      std::ofstream f(dir_ + "/in.txt", std::ios::binary | std::ios::trunc);
+      f << input;
+    }
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      if (::chdir(dir_.c_str()) != 0) ::_exit(126);
+      const int in = ::open("in.txt", O_RDONLY);
+      const int out = ::open("out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      const int err = ::open("err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      ::dup2(in, 0);
+      ::dup2(out, 1);
+      ::dup2(err, 2);
+      std::vector<char*> argv;
+      argv.push_back(const_cast<char*>(binary_.c_str()));
+      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      ::execv(binary_.c_str(), argv.data());
+      ::_exit(127);
+    }
+    EngineRun r;
+    int wstatus = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_s);
+    for (;;) {
+      const pid_t w = ::waitpid(pid, &wstatus, WNOHANG);
+      if (w == pid) break;
+      if (std::chrono::steady_clock::now() > deadline) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &wstatus, 0);
+        ADD_FAILURE() << "the engine did not finish within " << timeout_s << " s";
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+    r.out = split_lines(slurp(dir_ + "/out.txt"));
+    r.err = slurp(dir_ + "/err.txt");
+    return r;
+  }
+
+  // Writes the own book of `colour` so that the engine plays its moves of
+  // `game` (real move texts, White first), keyed by the positions the game
+  // reaches before each of them.
+  void write_script_book(int colour, const std::vector<std::string>& game) {
+    engine_colour = colour;
+    init_tables();
+    setup_position();
+    castle_rights = 3;
+    std::ofstream f(dir_ + (colour == WHITE ? "/tamsbook.w" : "/tamsbook.b"));
+    for (size_t k = 0; k < game.size(); ++k) {
+      const bool engine_move = (k % 2 == 0) == (colour == WHITE);
+      build_piece_lists();
+      char text[16];
+      std::snprintf(text, sizeof text, "%s", game[k].c_str());
+      int32_t from = 0, to = 0;
+      parse_move(text, &from, &to);
+      if (engine_move) {
+        compute_keys();
+        f << static_cast<int32_t>(hash_key.lo) << "\n" << game[k] << "\n3\n";
+        if (from < 5) from += 128, to += 128;
+      }
+      apply_move(from, to);
+    }
+  }
+
+  // The opponent's moves of `game` as input lines.
+  static std::string opponent_lines(int engine, const std::vector<std::string>& game) {
+    std::string s;
+    for (size_t k = 0; k < game.size(); ++k)
+      if ((k % 2 == 0) != (engine == WHITE)) s += game[k] + "\n";
+    return s;
+  }
+
+  // Index of the first line equal to `line` at or after `from`, or -1.
+  static int find(const std::vector<std::string>& out, const std::string& line, int from = 0) {
+    for (size_t i = static_cast<size_t>(from); i < out.size(); ++i)
+      if (out[i] == line) return static_cast<int>(i);
+    return -1;
+  }
+
+  std::string binary_, dir_;
+};
+
+const std::regex kThinking(R"(^\d+ -?\d+ \d+ \d+ (?:[a-h][1-8][a-h][1-8] )+$)");
+const std::regex kMove(R"(^move [a-h][1-8][a-h][1-8]$)");
+const std::regex kStaticEval(R"(^Static eval is -?\d+$)");
+constexpr const char* kWelcome = "Welcome to the chess playing program Tamsin";
+
+TEST_F(GameE2E, MinusArgumentExitsAtOnceWithoutOutput) {
+  const EngineRun r = run("go\n", {"-x"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(r.out.empty());
+  EXPECT_EQ(r.err, "");
+}
+
+TEST_F(GameE2E, OutputOrderOfTheFirstEngineMove) {
+  // An empty own book: the engine searches its first move. No time on the
+  // clock, so the search stops at its first time check.
+  { std::ofstream(dir_ + "/tamsbook.w"); }
+  const EngineRun r = run("easy\nlevel 40 0:10 0\ngo\nquit\n");
+  EXPECT_EQ(r.status, 0);
+  ASSERT_FALSE(r.out.empty());
+  EXPECT_EQ(r.out[0], kWelcome);
+  const int g = find(r.out, "g is 1");
+  ASSERT_GE(g, 0);
+  size_t i = static_cast<size_t>(g) + 1;
+  ASSERT_LT(i, r.out.size());
+  EXPECT_EQ(r.out[i++], "no of legal moves after filter = 20");
+  int thinking = 0;
+  while (i < r.out.size() && std::regex_match(r.out[i], kThinking)) ++i, ++thinking;
+  EXPECT_GE(thinking, 1);
+  ASSERT_LT(i + 2, r.out.size());
+  EXPECT_EQ(r.out[i], "CASTLE is 3");
+  EXPECT_TRUE(std::regex_match(r.out[i + 1], kMove)) << r.out[i + 1];
+  EXPECT_TRUE(std::regex_match(r.out[i + 2], kStaticEval)) << r.out[i + 2];
+  // The move is the PV move of the last thinking line.
+  const std::string& last = r.out[i - 1];
+  size_t pv = 0;
+  for (int field = 0; field < 4; ++field) pv = last.find(' ', pv) + 1;
+  EXPECT_EQ(r.out[i + 1].substr(5), last.substr(pv, 4));
+  EXPECT_EQ(find(r.out, "g is 2"), -1);
+}
+
+TEST_F(GameE2E, EngineCastlingPrintsNoRightsLineAndClearsTheRights) {
+  // A book line gives castling as a castling word.
+  const std::vector<std::string> game = {"e2e4", "e7e5", "g1f3", "b8c6", "f1c4", "f8c5", "OO", "g8f6"};
+  write_script_book(WHITE, game);
+  const EngineRun r = run("easy\nlevel 40 0:10 0\ngo\n" + opponent_lines(WHITE, game) + "quit\n");
+  EXPECT_EQ(r.status, 0);
+  const int g4 = find(r.out, "g is 4");
+  ASSERT_GE(g4, 0);
+  ASSERT_LT(static_cast<size_t>(g4) + 3, r.out.size());
+  EXPECT_EQ(r.out[g4 + 1], "no of legal moves after filter = 33");
+  EXPECT_EQ(r.out[g4 + 2], "move e1g1");
+  EXPECT_TRUE(std::regex_match(r.out[g4 + 3], kStaticEval));
+  // The three book moves before it printed the unchanged rights.
+  for (int n = 1; n <= 3; ++n) {
+    const int g = find(r.out, "g is " + std::to_string(n));
+    ASSERT_GE(g, 0);
+    EXPECT_EQ(r.out[g + 2], "CASTLE is 3");
+    EXPECT_EQ(r.out[g + 3], "move " + game[2 * (n - 1)]);
+  }
+  // The next move (searched) shows the rights the castling left: none.
+  const int g5 = find(r.out, "g is 5");
+  ASSERT_GE(g5, 0);
+  EXPECT_GE(find(r.out, "CASTLE is 0", g5), 0);
+  EXPECT_EQ(find(r.out, "CASTLE is 3", g5), -1);
+}
+
+TEST_F(GameE2E, PromotionPrintsQAndTheRecordDoesNot) {
+  const std::vector<std::string> game = {"e2e4", "f7f5", "e4f5", "g7g6", "f5g6", "b8c6", "g6h7", "d7d6", "h7g8"};
+  write_script_book(WHITE, game);
+  const EngineRun r = run("easy\nlevel 40 0:10 0\ngo\n" + opponent_lines(WHITE, game) + "exit\n");
+  EXPECT_EQ(r.status, 0);
+  const int g5 = find(r.out, "g is 5");
+  ASSERT_GE(g5, 0);
+  EXPECT_EQ(r.out[g5 + 2], "CASTLE is 3");
+  EXPECT_EQ(r.out[g5 + 3], "move h7g8q");
+  EXPECT_TRUE(std::regex_match(r.out[g5 + 4], kStaticEval));
+  const std::vector<std::string> record = split_lines(slurp(dir_ + "/chess.txt"));
+  ASSERT_EQ(record.size(), 11u);
+  EXPECT_EQ(record[6], "1. e2e4 f7f5");
+  EXPECT_EQ(record[10], "5. h7g8 ");
+}
+
+TEST_F(GameE2E, MatedEngineResignsAndTheNextGameStarts) {
+  // The fool's mate, the engine playing White.
+  const std::vector<std::string> game = {"f2f3", "e7e5", "g2g4", "d8h4"};
+  write_script_book(WHITE, game);
+  const EngineRun r = run("easy\nlevel 40 0:10 0\ngo\n" + opponent_lines(WHITE, game) + "quit\n");
+  EXPECT_EQ(r.status, 0);
+  const int g3 = find(r.out, "g is 3");
+  ASSERT_GE(g3, 0);
+  ASSERT_EQ(r.out.size(), static_cast<size_t>(g3) + 5);
+  EXPECT_EQ(r.out[g3 + 1], "no of legal moves after filter = 0");
+  EXPECT_EQ(r.out[g3 + 2], "CASTLE is 3");
+  EXPECT_EQ(r.out[g3 + 3], "resign");
+  EXPECT_EQ(r.out[g3 + 4], kWelcome);
+}
+
+TEST_F(GameE2E, StalematedEngineClaimsTheDrawAndTheNextGameStarts) {
+  // A ten-move stalemate of Black, the engine playing Black.
+  const std::vector<std::string> game = {"e2e3", "a7a5", "d1h5", "a8a6", "h5a5", "h7h5", "h2h4", "a6h6", "a5c7", "f7f6",
+                                         "c7d7", "e8f7", "d7b7", "d8d3", "b7b8", "d3h7", "b8c8", "f7g6", "c8e6"};
+  write_script_book(BLACK, game);
+  const EngineRun r = run("easy\nlevel 40 0:10 0\n" + opponent_lines(BLACK, game) + "quit\n");
+  EXPECT_EQ(r.status, 0);
+  const int g10 = find(r.out, "g is 10");
+  ASSERT_GE(g10, 0);
+  ASSERT_EQ(r.out.size(), static_cast<size_t>(g10) + 5);
+  EXPECT_EQ(r.out[g10 + 1], "no of legal moves after filter = 0");
+  EXPECT_EQ(r.out[g10 + 2], "CASTLE is 0");  // the king has moved
+  EXPECT_EQ(r.out[g10 + 3], "1/2-1/2 {Stalemate}");
+  EXPECT_EQ(r.out[g10 + 4], kWelcome);
+  // Every engine move of the game came from the book, in order; the rook
+  // leaving a8 cleared the queen-side right, the king move the rest.
+  const char* rights[10] = {"", "3", "1", "1", "1", "1", "0", "0", "0", "0"};
+  for (int n = 1; n <= 9; ++n) {
+    const int g = find(r.out, "g is " + std::to_string(n));
+    ASSERT_GE(g, 0);
+    EXPECT_EQ(r.out[g + 2], std::string("CASTLE is ") + rights[n]) << "move " << n;
+    EXPECT_EQ(r.out[g + 3], "move " + game[2 * n - 1]) << "move " << n;
+  }
+}
+
+}  // namespace
+}  // namespace tamsin
