@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -20,6 +21,7 @@
 #include "core/board.h"
 #include "core/geometry.h"
 #include "core/notation.h"
+#include "driver/game_end.h"
 
 namespace tamsin {
 namespace {
@@ -273,6 +275,82 @@ TEST_F(GameE2E, StalematedEngineClaimsTheDrawAndTheNextGameStarts) {
     EXPECT_EQ(r.out[g + 2], std::string("CASTLE is ") + rights[n]) << "move " << n;
     EXPECT_EQ(r.out[g + 3], "move " + game[2 * n - 1]) << "move " << n;
   }
+}
+
+TEST_F(GameE2E, FourHundredAndFirstEngineMoveEndsTheGame) {
+  // Both sides walk their knights about their own half of the board, the
+  // engine (White) from its book. The walk never repeats a position, so only
+  // the cap on the game's length can end it.
+  engine_colour = WHITE;
+  init_tables();
+  setup_position();
+  castle_rights = 3;
+  std::set<std::string> seen;
+  std::vector<std::string> game;
+  uint32_t rng = 12345;
+  auto key_text = [] {
+    char t[KEY_TEXT_SIZE];
+    position_key_text(t);
+    return std::string(t);
+  };
+  seen.insert(key_text());
+  const int jumps[8] = {-21, -19, -12, -8, 8, 12, 19, 21};
+  for (int k = 0; k < 801; ++k) {
+    const bool white = k % 2 == 0;
+    const int knight = white ? E_KNIGHT : O_KNIGHT;
+    std::vector<std::pair<int, int>> options;
+    for (int from = 21; from <= 98; ++from) {
+      if (board[from] != knight) continue;
+      for (int j : jumps) {
+        const int to = from + j;
+        if (to < 21 || to > 98 || board[to] != EMPTY) continue;
+        const int rank = to / 10 - 1;  // real rank with the engine playing White
+        if (white ? !(rank == 1 || rank == 3 || rank == 4) : !(rank == 8 || rank == 6 || rank == 5)) continue;
+        board[to] = knight;
+        board[from] = EMPTY;
+        if (!seen.count(key_text())) options.push_back({from, to});
+        board[from] = knight;
+        board[to] = EMPTY;
+      }
+    }
+    ASSERT_FALSE(options.empty()) << "the walk is stuck at ply " << k;
+    rng = rng * 1103515245u + 12345u;
+    const auto [from, to] = options[(rng >> 16) % options.size()];
+    game.push_back(move_to_text(from, to));
+    board[to] = knight;
+    board[from] = EMPTY;
+    seen.insert(key_text());
+  }
+  write_script_book(WHITE, game);
+  // The book needs one key per position.
+  {
+    std::ifstream f(dir_ + "/tamsbook.w");
+    std::set<std::string> keys;
+    std::string key, move, weight;
+    int records = 0;
+    while (std::getline(f, key) && std::getline(f, move) && std::getline(f, weight)) keys.insert(key), ++records;
+    ASSERT_EQ(records, 401);
+    ASSERT_EQ(keys.size(), 401u);
+  }
+  const EngineRun r = run("easy\nlevel 40 0:10 0\ngo\n" + opponent_lines(WHITE, game) + "quit\n", {}, 300);
+  EXPECT_EQ(r.status, 0);
+  // Every engine move is the scripted one, and each of the first 400 goes on
+  // to the evaluation line.
+  int g = 0;
+  for (int n = 1; n <= 400; ++n) {
+    g = find(r.out, "g is " + std::to_string(n), g);
+    ASSERT_GE(g, 0) << n;
+    ASSERT_EQ(r.out[g + 3], "move " + game[2 * (n - 1)]) << n;
+    ASSERT_TRUE(std::regex_match(r.out[g + 4], kStaticEval)) << n;
+  }
+  const int g401 = find(r.out, "g is 401");
+  ASSERT_GE(g401, 0);
+  ASSERT_EQ(r.out.size(), static_cast<size_t>(g401) + 6);
+  EXPECT_TRUE(std::regex_match(r.out[g401 + 1], std::regex(R"(^no of legal moves after filter = \d+$)")));
+  EXPECT_EQ(r.out[g401 + 2], "CASTLE is 3");
+  EXPECT_EQ(r.out[g401 + 3], "move " + game[800]);
+  EXPECT_EQ(r.out[g401 + 4], "1/2-1/2 {Draw by 50 moves rule}");
+  EXPECT_EQ(r.out[g401 + 5], kWelcome);
 }
 
 }  // namespace
