@@ -382,5 +382,35 @@ TEST_F(Think, StopByTheClockBooksTheTimeSpent) {
   }
 }
 
+TEST_F(Think, AllocateTimeWithANegativeMoveCount) {
+  // "level -5 3 0" keeps the count: the divisor is -5 - 0 + 1 = -4, the
+  // target negative, so the engine moves after its first timed iteration.
+  book_tries = 0;
+  increment_mode = 0;
+  moves_per_control = -5;
+  minutes_per_control = 3;
+  move_number = 1;
+  time_left = 180.0;
+  allocate_time();
+  EXPECT_DOUBLE_EQ(time_left, 180.0);
+  EXPECT_DOUBLE_EQ(time_target, -90.0);
+  EXPECT_DOUBLE_EQ(time_hard_limit, 45.0);
+  EXPECT_DOUBLE_EQ(time_soft_limit, -90.0 * 0.3333334);
+  // Move 6 starts a new control period: (6 - 1) mod -5 = 0.
+  move_number = 6;
+  allocate_time();
+  EXPECT_DOUBLE_EQ(time_left, 360.0);
+  // A count of 0 cannot come from "level"; it is taken as 1 and stays defined.
+  moves_per_control = 0;
+  move_number = 3;
+  time_left = 30.0;
+  allocate_time();
+  EXPECT_DOUBLE_EQ(time_left, 210.0);
+  EXPECT_DOUBLE_EQ(time_target, std::min(210.0 / 2 * 2, 210.0 * 0.25));
+  increment_mode = 1;
+  moves_per_control = 60;
+  minutes_per_control = 5;
+}
+
 }  // namespace
 }  // namespace tamsin
