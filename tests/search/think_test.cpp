@@ -230,6 +230,7 @@ TEST_F(Think, MateScoreEndsTheDeepening) {
     const char* fen = "5r1k/6pp/7N/8/2Q5/8/8/6K1 w - - 0 1";
     setup(colour == WHITE ? fen : mirror_fen(fen), colour);
     time_left = 50.0;
+    think_depth_cap = 12;  // deeper than the mate; the mate must end the deepening
     think();
     const std::vector<std::string> out = lines();
     const std::vector<Thinking> t = thinking(out);
