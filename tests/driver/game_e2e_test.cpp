@@ -22,6 +22,7 @@
 #include "core/geometry.h"
 #include "core/notation.h"
 #include "driver/game_end.h"
+#include "scratch_dir.h"
 
 namespace tamsin {
 namespace {
@@ -60,15 +61,11 @@ class GameE2E : public ::testing::Test {
   void SetUp() override {
     binary_ = binary_path();
     ASSERT_EQ(::access(binary_.c_str(), X_OK), 0) << "no binary at " << binary_;
-    char tmpl[] = "/tmp/tamsin-e2e-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
+    ASSERT_NO_FATAL_FAILURE(scratch_.create("e2e", false));
+    dir_ = scratch_.path;
     init_zobrist();
   }
-  void TearDown() override {
-    std::string cmd = "rm -rf '" + dir_ + "'";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
-  }
+  void TearDown() override { scratch_.remove(); }
 
   // Runs the binary with `input` as its whole standard input.
   EngineRun run(const std::string& input, const std::vector<std::string>& args = {}, int timeout_s = 120) {
@@ -145,6 +142,14 @@ class GameE2E : public ::testing::Test {
     return s;
   }
 
+  // Plays `game` with the engine's moves from its book and the opponent's as
+  // input, then `tail`; no time on the clock.
+  EngineRun play_script(int colour, const std::vector<std::string>& game, const std::string& tail, int timeout_s = 120) {
+    write_script_book(colour, game);
+    return run(std::string("easy\nlevel 40 0:10 0\n") + (colour == WHITE ? "go\n" : "") + opponent_lines(colour, game) + tail,
+               {}, timeout_s);
+  }
+
   // Index of the first line equal to `line` at or after `from`, or -1.
   static int find(const std::vector<std::string>& out, const std::string& line, int from = 0) {
     for (size_t i = static_cast<size_t>(from); i < out.size(); ++i)
@@ -152,6 +157,7 @@ class GameE2E : public ::testing::Test {
     return -1;
   }
 
+  testing_support::ScratchDir scratch_;
   std::string binary_, dir_;
 };
 
@@ -198,8 +204,7 @@ TEST_F(GameE2E, OutputOrderOfTheFirstEngineMove) {
 TEST_F(GameE2E, EngineCastlingPrintsNoRightsLineAndClearsTheRights) {
   // A book line gives castling as a castling word.
   const std::vector<std::string> game = {"e2e4", "e7e5", "g1f3", "b8c6", "f1c4", "f8c5", "OO", "g8f6"};
-  write_script_book(WHITE, game);
-  const EngineRun r = run("easy\nlevel 40 0:10 0\ngo\n" + opponent_lines(WHITE, game) + "quit\n");
+  const EngineRun r = play_script(WHITE, game, "quit\n");
   EXPECT_EQ(r.status, 0);
   const int g4 = find(r.out, "g is 4");
   ASSERT_GE(g4, 0);
@@ -223,8 +228,7 @@ TEST_F(GameE2E, EngineCastlingPrintsNoRightsLineAndClearsTheRights) {
 
 TEST_F(GameE2E, PromotionPrintsQAndTheRecordDoesNot) {
   const std::vector<std::string> game = {"e2e4", "f7f5", "e4f5", "g7g6", "f5g6", "b8c6", "g6h7", "d7d6", "h7g8"};
-  write_script_book(WHITE, game);
-  const EngineRun r = run("easy\nlevel 40 0:10 0\ngo\n" + opponent_lines(WHITE, game) + "exit\n");
+  const EngineRun r = play_script(WHITE, game, "exit\n");
   EXPECT_EQ(r.status, 0);
   const int g5 = find(r.out, "g is 5");
   ASSERT_GE(g5, 0);
@@ -237,37 +241,42 @@ TEST_F(GameE2E, PromotionPrintsQAndTheRecordDoesNot) {
   EXPECT_EQ(record[10], "5. h7g8 ");
 }
 
-TEST_F(GameE2E, MatedEngineResignsAndTheNextGameStarts) {
-  // The fool's mate, the engine playing White.
-  const std::vector<std::string> game = {"f2f3", "e7e5", "g2g4", "d8h4"};
-  write_script_book(WHITE, game);
-  const EngineRun r = run("easy\nlevel 40 0:10 0\ngo\n" + opponent_lines(WHITE, game) + "quit\n");
-  EXPECT_EQ(r.status, 0);
-  const int g3 = find(r.out, "g is 3");
-  ASSERT_GE(g3, 0);
-  ASSERT_EQ(r.out.size(), static_cast<size_t>(g3) + 5);
-  EXPECT_EQ(r.out[g3 + 1], "no of legal moves after filter = 0");
-  EXPECT_EQ(r.out[g3 + 2], "CASTLE is 3");
-  EXPECT_EQ(r.out[g3 + 3], "resign");
-  EXPECT_EQ(r.out[g3 + 4], kWelcome);
+TEST_F(GameE2E, EngineWithoutALegalMoveEndsTheGameAndTheNextOneStarts) {
+  struct Case {
+    const char* name;
+    int colour;
+    std::vector<std::string> game;
+    int last_move;  // move number of the engine's turn without a move
+    const char* rights;
+    const char* result;
+  };
+  const Case cases[] = {
+      {"fool's mate, the engine White", WHITE, {"f2f3", "e7e5", "g2g4", "d8h4"}, 3, "CASTLE is 3", "resign"},
+      {"ten-move stalemate, the engine Black", BLACK,
+       {"e2e3", "a7a5", "d1h5", "a8a6", "h5a5", "h7h5", "h2h4", "a6h6", "a5c7", "f7f6",
+        "c7d7", "e8f7", "d7b7", "d8d3", "b7b8", "d3h7", "b8c8", "f7g6", "c8e6"},
+       10, "CASTLE is 0", "1/2-1/2 {Stalemate}"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const EngineRun r = play_script(c.colour, c.game, "quit\n");
+    EXPECT_EQ(r.status, 0);
+    const int g = find(r.out, "g is " + std::to_string(c.last_move));
+    ASSERT_GE(g, 0);
+    ASSERT_EQ(r.out.size(), static_cast<size_t>(g) + 5);
+    EXPECT_EQ(r.out[g + 1], "no of legal moves after filter = 0");
+    EXPECT_EQ(r.out[g + 2], c.rights);  // the rights line still comes first
+    EXPECT_EQ(r.out[g + 3], c.result);
+    EXPECT_EQ(r.out[g + 4], kWelcome);
+  }
 }
 
-TEST_F(GameE2E, StalematedEngineClaimsTheDrawAndTheNextGameStarts) {
-  // A ten-move stalemate of Black, the engine playing Black.
-  const std::vector<std::string> game = {"e2e3", "a7a5", "d1h5", "a8a6", "h5a5", "h7h5", "h2h4", "a6h6", "a5c7", "f7f6",
-                                         "c7d7", "e8f7", "d7b7", "d8d3", "b7b8", "d3h7", "b8c8", "f7g6", "c8e6"};
-  write_script_book(BLACK, game);
-  const EngineRun r = run("easy\nlevel 40 0:10 0\n" + opponent_lines(BLACK, game) + "quit\n");
-  EXPECT_EQ(r.status, 0);
-  const int g10 = find(r.out, "g is 10");
-  ASSERT_GE(g10, 0);
-  ASSERT_EQ(r.out.size(), static_cast<size_t>(g10) + 5);
-  EXPECT_EQ(r.out[g10 + 1], "no of legal moves after filter = 0");
-  EXPECT_EQ(r.out[g10 + 2], "CASTLE is 0");  // the king has moved
-  EXPECT_EQ(r.out[g10 + 3], "1/2-1/2 {Stalemate}");
-  EXPECT_EQ(r.out[g10 + 4], kWelcome);
-  // Every engine move of the game came from the book, in order; the rook
-  // leaving a8 cleared the queen-side right, the king move the rest.
+TEST_F(GameE2E, BlackEnginesRookAndKingMovesUpdateTheRights) {
+  // The stalemate game again: the engine's rook leaving a8 clears the
+  // queen-side right, its king move the rest.
+  const std::vector<std::string> game = {"e2e3", "a7a5", "d1h5", "a8a6", "h5a5", "h7h5", "h2h4", "a6h6", "a5c7",
+                                         "f7f6", "c7d7", "e8f7", "d7b7", "d8d3", "b7b8", "d3h7", "b8c8", "f7g6"};
+  const EngineRun r = play_script(BLACK, game, "quit\n");
   const char* rights[10] = {"", "3", "1", "1", "1", "1", "0", "0", "0", "0"};
   for (int n = 1; n <= 9; ++n) {
     const int g = find(r.out, "g is " + std::to_string(n));
@@ -332,7 +341,7 @@ TEST_F(GameE2E, FourHundredAndFirstEngineMoveEndsTheGame) {
     ASSERT_EQ(records, 401);
     ASSERT_EQ(keys.size(), 401u);
   }
-  const EngineRun r = run("easy\nlevel 40 0:10 0\ngo\n" + opponent_lines(WHITE, game) + "quit\n", {}, 300);
+  const EngineRun r = play_script(WHITE, game, "quit\n", 300);
   EXPECT_EQ(r.status, 0);
   // Every engine move is the scripted one, and each of the first 400 goes on
   // to the evaluation line.

@@ -109,6 +109,19 @@ struct Root : SearchFixture {
     return -1;
   }
 
+  // The game's position history: the position after the engine's piece
+  // moves from -> to, then the current position (the newest entry, which the
+  // repetition count never compares).
+  static void record_game_position_after(const char* from, const char* to) {
+    const int piece = board[sq(from)];
+    board[sq(from)] = EMPTY;
+    board[sq(to)] = piece;
+    record_position();
+    board[sq(to)] = EMPTY;
+    board[sq(from)] = piece;
+    record_position();
+  }
+
   void begin_iteration(int d) {
     ply = 1;
     depth_limit = d;
@@ -195,14 +208,7 @@ TEST_F(Root, OnePlyScoreIsEvaluationPlusVictimAndTheBestGoesFirst) {
 TEST_F(Root, MoveThatRepeatsAGamePositionScoresZeroAndCostsNoNodes) {
   // The engine is a queen up; g1h1 recreates a position of the game.
   setup("7k/6pp/8/8/8/8/8/3Q2K1 w - - 0 1", WHITE);
-  board[sq("g1")] = EMPTY;
-  board[sq("h1")] = E_KING;
-  record_position();
-  board[sq("h1")] = EMPTY;
-  board[sq("g1")] = E_KING;
-  record_position();  // the newest entry is never compared
-  build_piece_lists();
-  compute_keys();
+  record_game_position_after("g1", "h1");
 
   legal_root_list();
   note_slot_keys();
@@ -228,14 +234,7 @@ TEST_F(Root, RepetitionScoresExactlyZero) {
   // The engine's bare king against a queen: every move loses, except g1h2,
   // which recreates a game position and so scores the draw.
   setup("3q3k/8/8/8/8/8/8/6K1 w - - 0 1", WHITE);
-  board[sq("g1")] = EMPTY;
-  board[sq("h2")] = E_KING;
-  record_position();
-  board[sq("h2")] = EMPTY;
-  board[sq("g1")] = E_KING;
-  record_position();
-  build_piece_lists();
-  compute_keys();
+  record_game_position_after("g1", "h2");
 
   legal_root_list();
   begin_iteration(3);

@@ -17,6 +17,7 @@
 #include "driver/io.h"
 #include "eval/eval.h"
 #include "search/root.h"
+#include "scratch_dir.h"
 #include "search_harness.h"
 
 namespace tamsin {
@@ -42,13 +43,8 @@ class Think : public SearchFixture {
  protected:
   void SetUp() override {
     SearchFixture::SetUp();
-    char tmpl[] = "/tmp/tamsin-think-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    char cwd[4096];
-    ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
-    old_cwd_ = cwd;
-    ASSERT_EQ(::chdir(dir_.c_str()), 0);
+    ASSERT_NO_FATAL_FAILURE(scratch_.create("think", true));
+    dir_ = scratch_.path;
     out_fd_ = ::open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     err_fd_ = ::open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ASSERT_EQ(::pipe(pipe_), 0);
@@ -76,9 +72,7 @@ class Think : public SearchFixture {
     think_depth_cap = 50;
     pondering = 0;
     book_tries = 0;
-    ASSERT_EQ(::chdir(old_cwd_.c_str()), 0);
-    std::string cmd = "rm -rf '" + dir_ + "'";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    scratch_.remove();
   }
 
   // Output lines written since the last call.
@@ -116,7 +110,8 @@ class Think : public SearchFixture {
 
   std::string chosen() const { return chosen_from ? move_to_text(chosen_from, chosen_to) : ""; }
 
-  std::string dir_, old_cwd_;
+  testing_support::ScratchDir scratch_;
+  std::string dir_;
   int out_fd_ = -1, err_fd_ = -1;
   int pipe_[2] = {-1, -1};
   const char* saved_book_dir_ = nullptr;
