@@ -14,8 +14,10 @@
 #include "core/notation.h"
 #include "driver/game_end.h"
 #include "driver/io.h"
+#include "driver/predict.h"
 #include "eval/eval.h"
 #include "movegen/movelist.h"
+#include "search/make.h"
 #include "search/ordering.h"
 #include "search/search_state.h"
 #include "search/think.h"
@@ -85,14 +87,38 @@ bool dead_position() {
          engine_bishop_colour == opp_bishop_colour;
 }
 
+namespace {
+
+// Set when the opponent's first move was read in the pre-game handshake, so
+// the position before the engine's first move (the opponent to move) is in
+// the position history.
+bool opponent_moved_first = false;
+
+}  // namespace
+
+int opp_text_index_after_engine_move(int n) { return engine_colour == WHITE ? n : n + 1; }
+
+void store_opp_move_text(int engine_move) {
+  const int index = opp_text_index_after_engine_move(engine_move);
+  if (index >= 1 && index < 512) copy_move_text(opp_move_text[index], move_to_text(input_from, input_to));
+}
+
 void take_back_pair() {
-  if (history_count < 2) {
+  // The entry before the last must be a position with the opponent to move:
+  // after an earlier engine move, or the start position when the opponent
+  // moved first. Entries the handshake added for other lines do not count.
+  const int first_undoable = opponent_moved_first ? 1 : 2;
+  if (history_count < 2 || move_number < first_undoable) {
     out("couldn't undo a move - at start of game\n");
     return;
   }
   --history_count;
   decode_position_key_text(position_history[history_count - 1]);
   --move_number;
+  // The two moves taken back leave the record.
+  if (move_number + 1 < 512) engine_move_text[move_number + 1][0] = '\0';
+  const int opp_index = opp_text_index_after_engine_move(move_number);
+  if (opp_index >= 1 && opp_index < 512) opp_move_text[opp_index][0] = '\0';
   list_replies();
 }
 
@@ -168,11 +194,6 @@ void play_engine_move() {
   list_replies();
 }
 
-// Index in opp_move_text of the opponent's move that follows the engine's
-// move number n: Black's reply n when the engine is white, White's move n+1
-// when the engine is black.
-int opp_text_index_after_engine_move(int n) { return engine_colour == WHITE ? n : n + 1; }
-
 // Reads and plays the opponent's move (game loop step E).
 void read_opponent_move() {
   char line[LINE_SIZE];
@@ -189,8 +210,7 @@ void read_opponent_move() {
       continue;
     }
     if (is_listed_reply()) {
-      const int index = opp_text_index_after_engine_move(move_number);
-      if (index >= 1 && index < 512) copy_move_text(opp_move_text[index], move_to_text(input_from, input_to));
+      store_opp_move_text(move_number);
       opponent_move_rights(input_to);
       apply_move(input_from, input_to);
       write_learning();
@@ -205,15 +225,37 @@ void read_opponent_move() {
 }
 
 void game_loop() {
+  // B is reached from A, or straight from C when the prediction came true.
+  bool prediction_played = false;
   while (move_number < 512) {
-    ++move_number;
-    out("g is %d\n", move_number);
-    pondering = 0;
-    think();
+    if (!prediction_played) {
+      ++move_number;
+      out("g is %d\n", move_number);
+      pondering = 0;
+      think();
+    }
+    prediction_played = false;
     play_engine_move();
-    // No move read yet for this position.
+
+    // C. Think on the opponent's time, in the position after the predicted
+    // reply. No move has been read for this position yet.
     input_from = input_to = 0;
-    read_opponent_move();
+    pondering = 1;
+    predict_reply();
+    const int predicted_to = pred_to, predicted_victim = pred_from != 0 ? pred_captured : EMPTY;
+    ++move_number;
+    think();
+    --move_number;
+    if (pondering == 0) {
+      // The polling confirmed the prediction, which stays on the board as the
+      // opponent's move, and raised move_number: the search just ended was the
+      // search for the engine's next move.
+      opponent_capture_rights(predicted_to, predicted_victim);
+      prediction_played = true;
+      continue;
+    }
+    take_back_prediction();  // D
+    read_opponent_move();    // E
   }
 }
 
@@ -237,11 +279,14 @@ void update_castle_rights(int piece, int from) {
   }
 }
 
-void opponent_move_rights(int to) {
-  // Called before the move is applied: a capture of the rook on its corner
-  // ends that rook's castling right, so a later rook on the corner cannot castle.
-  if ((to == 21 || to == 28) && board[to] == E_ROOK) update_castle_rights(E_ROOK, to);
+void opponent_capture_rights(int to, int victim) {
+  // A capture of the rook on its corner ends that rook's castling right, so a
+  // later rook on the corner cannot castle.
+  if ((to == 21 || to == 28) && victim == E_ROOK) update_castle_rights(E_ROOK, to);
 }
+
+// Called before the move is applied.
+void opponent_move_rights(int to) { opponent_capture_rights(to, board[to]); }
 
 void read_level(const char* line) {
   const char* first = from_index(line, 6);
@@ -284,6 +329,7 @@ void driver_command(const char* word, char* text) {
 }
 
 void pregame_handshake() {
+  opponent_moved_first = false;
   engine_colour = BLACK;
   setup_position();
   char line[LINE_SIZE];
@@ -318,10 +364,20 @@ void pregame_handshake() {
         copy_move_text(opp_move_text[1], move_to_text(input_from, input_to));
         opponent_move_rights(input_to);
         apply_move(input_from, input_to);
+        opponent_moved_first = true;
         return;
       }
     }
   }
+}
+
+int record_last_line() {
+  // The record ends with the last move played. While the engine ponders,
+  // move_number is already one above its last move; the texts of moves not
+  // played are empty (cleared at the game start and at take-backs).
+  int last = move_number < 511 ? move_number : 511;
+  while (last >= 1 && engine_move_text[last][0] == '\0' && opp_move_text[last][0] == '\0') --last;
+  return last;
 }
 
 bool write_record(const char* path) {
@@ -334,7 +390,7 @@ bool write_record(const char* path) {
   if (white) ok = ok && std::fprintf(f, "[White \"Tamsin v%s\"]\n[Black \"\"]\n", kVersionText) > 0;
   else ok = ok && std::fprintf(f, "[White \"\"]\n[Black \"Tamsin v%s\"]\n", kVersionText) > 0;
   ok = ok && std::fprintf(f, "[Result \"\"]\n") > 0;
-  const int last = move_number < 511 ? move_number : 511;
+  const int last = record_last_line();
   for (int n = 1; ok && n <= last; ++n) {
     const char* w = white ? engine_move_text[n] : opp_move_text[n];
     const char* b = white ? opp_move_text[n] : engine_move_text[n];
@@ -370,6 +426,14 @@ int engine_main(int argc, char** argv) {
       game_loop();
       return 0;
     } catch (const RestartGame&) {
+      // "new" may come from inside a ponder search: the search path it left
+      // is dropped here (the game start sets up everything else).
+      ply = 1;
+      stop_search = 0;
+      pondering = 0;
+#if TAMSIN_DEBUG_CHECKS
+      debug_promoted_pawns = Key{};
+#endif
       continue;
     } catch (const ExitProcess& e) {
       return e.status;

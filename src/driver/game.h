@@ -30,11 +30,25 @@ void update_castle_rights(int piece, int from);
 // An opponent move landing on the engine's corner while its rook stands
 // there removes that rook's castling right.
 void opponent_move_rights(int to);
+// The same for a move already on the board that captured `victim` on `to`
+// (a predicted reply that came true).
+void opponent_capture_rights(int to, int victim);
 
 // True when neither side can ever mate: the only draw by material the engine claims.
 bool dead_position();
-// Restores the position after the engine's previous move (one move pair back).
+// Restores the position after the engine's previous move (one move pair
+// back); the two moves leave the record.
 void take_back_pair();
+
+// Index in opp_move_text of the opponent's move that follows the engine's
+// move number n: Black's reply n when the engine is white, White's move n+1
+// when the engine is black.
+int opp_text_index_after_engine_move(int n);
+// Stores the text of (input_from, input_to) as the opponent's move after the
+// engine's move number `engine_move`.
+void store_opp_move_text(int engine_move);
+// Number of the last line of the record: the last move number with a move played.
+int record_last_line();
 
 // One blocking line; at the end of input the line reads "quit".
 void read_line_or_quit(char* buf, int size);

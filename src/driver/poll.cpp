@@ -1,7 +1,13 @@
 #include "driver/poll.h"
 
 #include <cstdint>
+#include <cstdio>
 
+#include "core/notation.h"
+#include "driver/game.h"
+#include "driver/io.h"
+#include "driver/predict.h"
+#include "search/ordering.h"
 #include "search/search_state.h"
 #include "search/think.h"
 
@@ -11,21 +17,77 @@ namespace tamsin {
 // only when it wraps to 0, on one poll in 16.
 uint8_t poll_counter;
 
+int input_waiting() {
+  if (pondering_enabled == 0) return 1;
+  return input_line_ready() ? 1 : 0;
+}
+
+namespace {
+
+void account_time() {
+  if (poll_counter == 0) {
+    const int64_t now = clock_ms();
+    if (now < clock_mark) {
+      clock_mark = now;
+    } else if (now - clock_mark > 100) {
+      elapsed += static_cast<double>(now - clock_mark) / 1000.0;
+      clock_mark = now;
+      if (elapsed > time_hard_limit || elapsed > 2 * time_target) stop_search = 1;
+    }
+  }
+  poll_counter = static_cast<uint8_t>(poll_counter + 16);
+}
+
+// The prediction came true: from here on the running search is the search
+// for the engine's next move, on its own clock.
+void prediction_confirmed() {
+  ++move_number;
+  pondering = 0;
+  const int64_t seconds = (clock_ms() - clock_mark) / 1000;
+  if (static_cast<double>(seconds) > time_target) {
+    out("making move straight away..\n");
+    if (pondering_enabled == 1) stop_search = 1;
+  }
+  clock_mark = clock_ms();
+  node_count = 0;
+  out("0 0 0 0 ?\n");
+  elapsed = 0.0;
+  pred_from = pv_from[1][1];
+  pred_to = pv_to[1][1];
+}
+
+}  // namespace
+
 void poll_input() {
   if (pondering == 0) {
-    if (poll_counter == 0) {
-      const int64_t now = clock_ms();
-      if (now < clock_mark) {
-        clock_mark = now;
-      } else if (now - clock_mark > 100) {
-        elapsed += static_cast<double>(now - clock_mark) / 1000.0;
-        clock_mark = now;
-        if (elapsed > time_hard_limit || elapsed > 2 * time_target) stop_search = 1;
-      }
-    }
-    poll_counter = static_cast<uint8_t>(poll_counter + 16);
+    account_time();
     return;
   }
+  if (input_waiting() == 0 || stop_search != 0) return;
+  char line[LINE_SIZE];
+  // Lines are read (blocking) until one is a listed reply or a take-back word;
+  // the parser executes the commands among them right here.
+  for (;;) {
+    read_line_or_quit(line, sizeof line);
+    if (line[0] == '\0' && pred_from != 0) {
+      std::snprintf(line, sizeof line, "%s", move_to_text(pred_from, pred_to));
+      out("You're playing %s? Ok..\n", line);
+    }
+    if (is_take_back_word(line)) {
+      stop_search = 2;
+      return;
+    }
+    parse_move(line, &input_from, &input_to);
+    if (is_listed_reply()) break;
+  }
+  // move_number is one above the engine's last move while pondering.
+  store_opp_move_text(move_number - 1);
+  if (input_from == pred_from && input_to == pred_to && opp_promo_piece == O_QUEEN) {
+    prediction_confirmed();
+    return;
+  }
+  // Another reply: the game loop takes the prediction back and plays it.
+  stop_search = 1;
 }
 
 }  // namespace tamsin

@@ -3,6 +3,14 @@
 
 namespace tamsin {
 
+// Run at the end of every generation of the engine's quiet moves: on the
+// engine's own time it accounts elapsed time and stops the search at the
+// limits; while pondering it reads the opponent's input inside the search.
 void poll_input();
+
+// Nonzero when a whole line can be read without blocking, when input has
+// ended, when the test itself fails, or when pondering is disabled (so the
+// ponder search blocks on the next line at its first poll).
+int input_waiting();
 
 }  // namespace tamsin

@@ -177,6 +177,11 @@ TEST_F(DriverFixture, CastlingRightsFollowTheEnginesRookAndKing) {
   board[21] = EMPTY;
   opponent_move_rights(21);  // no rook there any more: nothing changes
   EXPECT_EQ(castle_rights, 2);
+  // A predicted reply that took the rook and came true: the board already
+  // shows the opponent's piece on the corner.
+  board[21] = O_BISHOP;
+  opponent_capture_rights(21, E_ROOK);
+  EXPECT_EQ(castle_rights, 0);
 }
 
 TEST_F(DriverFixture, RecordForBothColours) {

@@ -46,6 +46,12 @@ class Engine:
         self.proc.stdin.write(text + "\n")
         self.proc.stdin.flush()
 
+    def send_raw(self, data):
+        """Writes data as it is, in one write (several lines, or part of one)."""
+        self.transcript.append("> " + repr(data))
+        self.proc.stdin.write(data)
+        self.proc.stdin.flush()
+
     def wait_for(self, pattern, timeout):
         """Next line matching pattern (a compiled regex), or raises."""
         deadline = time.monotonic() + timeout
@@ -89,7 +95,9 @@ def check_record(path, engine_plays_white, moves_white, moves_black):
         w = moves_white[n - 1] if n <= len(moves_white) else ""
         b = moves_black[n - 1] if n <= len(moves_black) else ""
         assert line == f"{n}. {w} {b}", f"record line {n}: {line!r}, expected {n}. {w} {b}"
-    assert len(lines) - 6 >= len(moves_white), "record misses moves"
+    # Every move played, once, and no line for a move not played yet.
+    expected = max(len(moves_white), len(moves_black))
+    assert len(lines) - 6 == expected, f"record has {len(lines) - 6} move lines, expected {expected}"
 
 
 def play(binary, level, base_seconds, increment, moves_per_control, max_moves, ponder, margin):
