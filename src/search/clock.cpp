@@ -33,8 +33,10 @@ void allocate_time() {
   } else {
     const int n = move_number;
     // A control of 0 moves cannot come from "level" (which turns 0 into 120);
-    // treat it as one move so the arithmetic stays defined.
-    const int m = moves_per_control > 0 ? moves_per_control : 1;
+    // treat it as one move so the remainder stays defined. Any other count,
+    // a negative one from "level -5 ..." included, goes into the formula as
+    // it is (the division is in floating point and cannot trap).
+    const int m = moves_per_control != 0 ? moves_per_control : 1;
     if (n > 1 && (n - 1) % m == 0) time_left += minutes_per_control * 60.0;
     // In floating point: "level 2147483647 ..." must not overflow the sum.
     base = time_left / (static_cast<double>(m) - (n - 1) % m + 1);

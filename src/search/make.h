@@ -27,9 +27,11 @@ extern Key debug_promoted_pawns;
 #endif
 
 // The first entry of the side's list naming `from` now names `to`; the king
-// square follows the king.
+// square follows the king. Only a king move moves it: once a king has been
+// captured (a search below an illegal move) its stale square can be the
+// from- or to-square of another piece, which must not drag it along.
 template <class S>
-inline void relocate_in_list(int from, int to) {
+inline void relocate_in_list(int from, int to, int piece) {
   int32_t* list = S::piece_list();
   const int end = S::list_end();
   for (int i = 0; i < end; ++i) {
@@ -38,7 +40,7 @@ inline void relocate_in_list(int from, int to) {
       break;
     }
   }
-  if (S::king_sq() == from) S::king_sq() = to;
+  if (piece == S::king && S::king_sq() == from) S::king_sq() = to;
 }
 
 inline const Key& zkey(int code, int sq) { return zobrist[code * 128 + sq]; }
@@ -50,7 +52,7 @@ inline int make_move(int from, int to, MoveRecord& r) {
   const int p = board[from];
   const int v = board[to];
   r = MoveRecord{from, to, p, v, false};
-  relocate_in_list<S>(from, to);
+  relocate_in_list<S>(from, to, p);
   board[from] = EMPTY;
   board[to] = p;
   int dm = 0;
@@ -92,7 +94,7 @@ inline int make_move(int from, int to, MoveRecord& r) {
 
 template <class S>
 inline void unmake_move(const MoveRecord& r) {
-  relocate_in_list<S>(r.to, r.from);
+  relocate_in_list<S>(r.to, r.from, r.piece);
   board[r.to] = r.victim;
   board[r.from] = r.piece;
 #if TAMSIN_DEBUG_CHECKS

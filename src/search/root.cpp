@@ -18,6 +18,7 @@
 namespace tamsin {
 
 int32_t move_material[MOVE_STORE_SIZE + 1];
+RootChildSearch root_child_search = search_opponent_node;
 
 namespace {
 
@@ -121,11 +122,11 @@ int root_search(int alpha, int beta) {
       if (reducible) {
         const int r = (ply <= depth_limit - 3 && f > 128 + 0.4 * span) ? 2 : 1;
         depth_limit -= r;
-        score = search_opponent_node(beta, alpha, m.material);
+        score = root_child_search(beta, alpha, m.material);
         depth_limit += r;
-        if (score > alpha) score = search_opponent_node(beta, alpha, m.material);
+        if (score > alpha) score = root_child_search(beta, alpha, m.material);
       } else {
-        score = search_opponent_node(beta, alpha, m.material);
+        score = root_child_search(beta, alpha, m.material);
       }
     }
     move_score[f] = node_count - nodes_before;

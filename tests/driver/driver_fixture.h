@@ -15,19 +15,15 @@
 #include "driver/game_end.h"
 #include "driver/io.h"
 #include "search/ordering.h"
+#include "scratch_dir.h"
 
 namespace tamsin::testing_support {
 
 class DriverFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/tamsin-driver-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    char cwd[4096];
-    ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
-    old_cwd_ = cwd;
-    ASSERT_EQ(::chdir(dir_.c_str()), 0);
+    ASSERT_NO_FATAL_FAILURE(scratch_.create("driver", true));
+    dir_ = scratch_.path;
     out_fd_ = ::open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     err_fd_ = ::open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     init_zobrist();
@@ -46,9 +42,7 @@ class DriverFixture : public ::testing::Test {
     if (in_fd_ >= 0) ::close(in_fd_);
     ::close(out_fd_);
     ::close(err_fd_);
-    ASSERT_EQ(::chdir(old_cwd_.c_str()), 0);
-    std::string cmd = "rm -rf '" + dir_ + "'";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    scratch_.remove();
   }
 
   // Everything the next reads will see, then end of input.
@@ -73,7 +67,8 @@ class DriverFixture : public ::testing::Test {
   std::string errors() const { return slurp(dir_ + "/stderr.txt"); }
   bool exists(const std::string& name) const { return ::access((dir_ + "/" + name).c_str(), F_OK) == 0; }
 
-  std::string dir_, old_cwd_;
+  ScratchDir scratch_;
+  std::string dir_;
   int in_fd_ = -1, out_fd_ = -1, err_fd_ = -1;
 };
 

@@ -109,6 +109,8 @@ def play(binary, level, base_seconds, increment, moves_per_control, max_moves, p
             e.send(level)
         clocks = {"white": base_seconds, "black": base_seconds}
         moves = {"white": [], "black": []}
+        think_times = {"white": [], "black": []}
+        lowest = {"white": base_seconds, "black": base_seconds}  # least time left after any move
         white.send("time %d" % int(clocks["white"] * 100))
         white.send("go")
         mover, other = white, black
@@ -123,6 +125,8 @@ def play(binary, level, base_seconds, increment, moves_per_control, max_moves, p
                     result = m.group(1)
                     break
                 clocks[mover.name] -= spent
+                think_times[mover.name].append(spent)
+                lowest[mover.name] = min(lowest[mover.name], clocks[mover.name])
                 assert clocks[mover.name] > -0.05, f"{mover.name} overran its clock: {clocks[mover.name]:.2f}s"
                 clocks[mover.name] += increment
                 if moves_per_control and len(moves[mover.name]) % moves_per_control == moves_per_control - 1:
@@ -155,7 +159,7 @@ def play(binary, level, base_seconds, increment, moves_per_control, max_moves, p
                 print("\n".join(e.transcript[-int(os.environ.get("TRANSCRIPT_LINES", "40")):]), file=sys.stderr)
                 e.proc.kill()
             raise
-        return result, ply, clocks
+        return result, ply, clocks, think_times, lowest
 
 
 def main():
@@ -169,6 +173,8 @@ def main():
     ap.add_argument("--max-moves", type=int, default=300)
     ap.add_argument("--ponder", default="easy", choices=["easy", "hard"])
     ap.add_argument("--margin", type=float, default=3.0)
+    ap.add_argument("--report", action="store_true",
+                    help="print every move's think time (seconds from the move sent to the reply), then max and mean")
     args = ap.parse_args()
     parts = args.level.split()
     moves_per, minutes = int(parts[1]), int(parts[2].split(":")[0])
@@ -177,12 +183,19 @@ def main():
     if args.inc is not None:
         increment = args.inc
     for g in range(args.games):
-        result, ply, clocks = play(os.path.abspath(args.binary), args.level, base, increment,
+        result, ply, clocks, think_times, lowest = play(os.path.abspath(args.binary), args.level, base, increment,
                                    moves_per, args.max_moves, args.ponder, args.margin)
         if args.expect_result and result is None:
             raise SystemExit(f"game {g + 1} reached {args.max_moves} moves without a result")
         print(f"game {g + 1}: {result or 'stopped'} after {ply} plies; clocks left "
               f"white {clocks['white']:.1f}s black {clocks['black']:.1f}s")
+        if args.report:
+            for side in ("white", "black"):
+                times = think_times[side]
+                print(f"{side} think times (s): " + " ".join(f"{t:.2f}" for t in times))
+                if times:
+                    print(f"{side}: {len(times)} moves, max {max(times):.2f}s, mean {sum(times) / len(times):.2f}s, "
+                          f"total {sum(times):.1f}s, clock left {clocks[side]:.1f}s, least left after a move {lowest[side]:.2f}s")
     print(f"selfplay: {args.games} games completed")
 
 

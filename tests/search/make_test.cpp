@@ -118,6 +118,24 @@ TEST(MakeMove, KingMoveFollowsKingSquare) {
   EXPECT_EQ(opp_king_sq, 98);
 }
 
+// Below an engine move that took the opponent's king, the king square is
+// stale and names a square an engine piece now holds. An opponent piece that
+// recaptures there must not drag the king square along when it is unmade.
+TEST(MakeMove, StaleKingSquareStaysWhenAnotherPieceMovesThrough) {
+  place(WHITE, {{25, E_KING}, {95, O_KING}, {62, E_BISHOP}, {85, O_QUEEN}});
+  MoveRecord takes_king, recapture;
+  make_move<EngineNode, MakeForm::Full>(62, 95, takes_king);
+  ASSERT_EQ(opp_king_sq, 95);
+  make_move<OppNode, MakeForm::Full>(85, 95, recapture);
+  EXPECT_EQ(opp_king_sq, 95);
+  unmake_move<OppNode>(recapture);
+  EXPECT_EQ(opp_king_sq, 95);
+  unmake_move<EngineNode>(takes_king);
+  EXPECT_EQ(opp_king_sq, 95);
+  EXPECT_EQ(board[95], O_KING);
+  EXPECT_EQ(board[85], O_QUEEN);
+}
+
 TEST(MakeMove, EngineCastlingRecomputesKeys) {
   place(WHITE, {{25, E_KING}, {21, E_ROOK}, {98, O_KING}, {34, E_PAWN}});
   const Key h0 = hash_key, p0 = pawn_key;

@@ -1,0 +1,363 @@
+// Whole games through the real binary: the tamsin executable built next to
+// this test program, run in a scratch directory with its input from a file.
+// Scripted games use an own-book file in that directory that holds the
+// engine's moves, keyed by the positions computed here.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/board.h"
+#include "core/geometry.h"
+#include "core/notation.h"
+#include "driver/game_end.h"
+#include "scratch_dir.h"
+
+namespace tamsin {
+namespace {
+
+std::string binary_path() {
+  char self[4096];
+  const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) return "";
+  std::string p(self, static_cast<size_t>(n));
+  return p.substr(0, p.rfind('/')) + "/tamsin";
+}
+
+std::string slurp(const std::string& path) {
+  std::ifstream f(path);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+std::vector<std::string> split_lines(const std::string& all) {
+  std::vector<std::string> r;
+  size_t start = 0;
+  for (size_t nl; (nl = all.find('\n', start)) != std::string::npos; start = nl + 1) r.push_back(all.substr(start, nl - start));
+  if (start < all.size()) r.push_back(all.substr(start));
+  return r;
+}
+
+struct EngineRun {
+  int status = -1;
+  std::vector<std::string> out;
+  std::string err;
+};
+
+class GameE2E : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    binary_ = binary_path();
+    ASSERT_EQ(::access(binary_.c_str(), X_OK), 0) << "no binary at " << binary_;
+    ASSERT_NO_FATAL_FAILURE(scratch_.create("e2e", false));
+    dir_ = scratch_.path;
+    init_zobrist();
+  }
+  void TearDown() override { scratch_.remove(); }
+
+  // Runs the binary with `input` as its whole standard input.
+  EngineRun run(const std::string& input, const std::vector<std::string>& args = {}, int timeout_s = 120) {
+    {
+      std::ofstream f(dir_ + "/in.txt", std::ios::binary | std::ios::trunc);
+      f << input;
+    }
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      if (::chdir(dir_.c_str()) != 0) ::_exit(126);
+      const int in = ::open("in.txt", O_RDONLY);
+      const int out = ::open("out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      const int err = ::open("err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      ::dup2(in, 0);
+      ::dup2(out, 1);
+      ::dup2(err, 2);
+      std::vector<char*> argv;
+      argv.push_back(const_cast<char*>(binary_.c_str()));
+      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      ::execv(binary_.c_str(), argv.data());
+      ::_exit(127);
+    }
+    EngineRun r;
+    int wstatus = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_s);
+    for (;;) {
+      const pid_t w = ::waitpid(pid, &wstatus, WNOHANG);
+      if (w == pid) break;
+      if (std::chrono::steady_clock::now() > deadline) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &wstatus, 0);
+        ADD_FAILURE() << "the engine did not finish within " << timeout_s << " s";
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+    r.out = split_lines(slurp(dir_ + "/out.txt"));
+    r.err = slurp(dir_ + "/err.txt");
+    return r;
+  }
+
+  // Writes the own book of `colour` so that the engine plays its moves of
+  // `game` (real move texts, White first), keyed by the positions the game
+  // reaches before each of them.
+  void write_script_book(int colour, const std::vector<std::string>& game) {
+    engine_colour = colour;
+    init_tables();
+    setup_position();
+    castle_rights = 3;
+    std::ofstream f(dir_ + (colour == WHITE ? "/tamsbook.w" : "/tamsbook.b"));
+    for (size_t k = 0; k < game.size(); ++k) {
+      const bool engine_move = (k % 2 == 0) == (colour == WHITE);
+      build_piece_lists();
+      char text[16];
+      std::snprintf(text, sizeof text, "%s", game[k].c_str());
+      int32_t from = 0, to = 0;
+      parse_move(text, &from, &to);
+      if (engine_move) {
+        compute_keys();
+        f << static_cast<int32_t>(hash_key.lo) << "\n" << game[k] << "\n3\n";
+        if (from < 5) from += 128, to += 128;
+      }
+      apply_move(from, to);
+    }
+  }
+
+  // The opponent's moves of `game` as input lines.
+  static std::string opponent_lines(int engine, const std::vector<std::string>& game) {
+    std::string s;
+    for (size_t k = 0; k < game.size(); ++k)
+      if ((k % 2 == 0) != (engine == WHITE)) s += game[k] + "\n";
+    return s;
+  }
+
+  // Plays `game` with the engine's moves from its book and the opponent's as
+  // input, then `tail`; no time on the clock.
+  EngineRun play_script(int colour, const std::vector<std::string>& game, const std::string& tail, int timeout_s = 120) {
+    write_script_book(colour, game);
+    return run(std::string("easy\nlevel 40 0:10 0\n") + (colour == WHITE ? "go\n" : "") + opponent_lines(colour, game) + tail,
+               {}, timeout_s);
+  }
+
+  // Index of the first line equal to `line` at or after `from`, or -1.
+  static int find(const std::vector<std::string>& out, const std::string& line, int from = 0) {
+    for (size_t i = static_cast<size_t>(from); i < out.size(); ++i)
+      if (out[i] == line) return static_cast<int>(i);
+    return -1;
+  }
+
+  testing_support::ScratchDir scratch_;
+  std::string binary_, dir_;
+};
+
+const std::regex kThinking(R"(^\d+ -?\d+ \d+ \d+ (?:[a-h][1-8][a-h][1-8] )+$)");
+const std::regex kMove(R"(^move [a-h][1-8][a-h][1-8]$)");
+const std::regex kStaticEval(R"(^Static eval is -?\d+$)");
+constexpr const char* kWelcome = "Welcome to the chess playing program Tamsin";
+
+TEST_F(GameE2E, MinusArgumentExitsAtOnceWithoutOutput) {
+  const EngineRun r = run("go\n", {"-x"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(r.out.empty());
+  EXPECT_EQ(r.err, "");
+}
+
+TEST_F(GameE2E, OutputOrderOfTheFirstEngineMove) {
+  // An empty own book: the engine searches its first move. No time on the
+  // clock, so the search stops at its first time check.
+  { std::ofstream(dir_ + "/tamsbook.w"); }
+  const EngineRun r = run("easy\nlevel 40 0:10 0\ngo\nquit\n");
+  EXPECT_EQ(r.status, 0);
+  ASSERT_FALSE(r.out.empty());
+  EXPECT_EQ(r.out[0], kWelcome);
+  const int g = find(r.out, "g is 1");
+  ASSERT_GE(g, 0);
+  size_t i = static_cast<size_t>(g) + 1;
+  ASSERT_LT(i, r.out.size());
+  EXPECT_EQ(r.out[i++], "no of legal moves after filter = 20");
+  int thinking = 0;
+  while (i < r.out.size() && std::regex_match(r.out[i], kThinking)) ++i, ++thinking;
+  EXPECT_GE(thinking, 1);
+  ASSERT_LT(i + 2, r.out.size());
+  EXPECT_EQ(r.out[i], "CASTLE is 3");
+  EXPECT_TRUE(std::regex_match(r.out[i + 1], kMove)) << r.out[i + 1];
+  EXPECT_TRUE(std::regex_match(r.out[i + 2], kStaticEval)) << r.out[i + 2];
+  // (The move need not be the last printed line's PV move: a search cut by the
+  // clock plays the best move its unfinished iteration has found so far.)
+  EXPECT_EQ(find(r.out, "g is 2"), -1);
+}
+
+TEST_F(GameE2E, EngineCastlingPrintsNoRightsLineAndClearsTheRights) {
+  // A book line gives castling as a castling word.
+  const std::vector<std::string> game = {"e2e4", "e7e5", "g1f3", "b8c6", "f1c4", "f8c5", "OO", "g8f6"};
+  const EngineRun r = play_script(WHITE, game, "quit\n");
+  EXPECT_EQ(r.status, 0);
+  const int g4 = find(r.out, "g is 4");
+  ASSERT_GE(g4, 0);
+  ASSERT_LT(static_cast<size_t>(g4) + 3, r.out.size());
+  EXPECT_EQ(r.out[g4 + 1], "no of legal moves after filter = 33");
+  EXPECT_EQ(r.out[g4 + 2], "move e1g1");
+  EXPECT_TRUE(std::regex_match(r.out[g4 + 3], kStaticEval));
+  // The three book moves before it printed the unchanged rights.
+  for (int n = 1; n <= 3; ++n) {
+    const int g = find(r.out, "g is " + std::to_string(n));
+    ASSERT_GE(g, 0);
+    EXPECT_EQ(r.out[g + 2], "CASTLE is 3");
+    EXPECT_EQ(r.out[g + 3], "move " + game[2 * (n - 1)]);
+  }
+  // The next move (searched) shows the rights the castling left: none.
+  const int g5 = find(r.out, "g is 5");
+  ASSERT_GE(g5, 0);
+  EXPECT_GE(find(r.out, "CASTLE is 0", g5), 0);
+  EXPECT_EQ(find(r.out, "CASTLE is 3", g5), -1);
+}
+
+TEST_F(GameE2E, PromotionPrintsQAndTheRecordDoesNot) {
+  const std::vector<std::string> game = {"e2e4", "f7f5", "e4f5", "g7g6", "f5g6", "b8c6", "g6h7", "d7d6", "h7g8"};
+  const EngineRun r = play_script(WHITE, game, "exit\n");
+  EXPECT_EQ(r.status, 0);
+  const int g5 = find(r.out, "g is 5");
+  ASSERT_GE(g5, 0);
+  EXPECT_EQ(r.out[g5 + 2], "CASTLE is 3");
+  EXPECT_EQ(r.out[g5 + 3], "move h7g8q");
+  EXPECT_TRUE(std::regex_match(r.out[g5 + 4], kStaticEval));
+  const std::vector<std::string> record = split_lines(slurp(dir_ + "/chess.txt"));
+  ASSERT_EQ(record.size(), 11u);
+  EXPECT_EQ(record[6], "1. e2e4 f7f5");
+  EXPECT_EQ(record[10], "5. h7g8 ");
+}
+
+TEST_F(GameE2E, EngineWithoutALegalMoveEndsTheGameAndTheNextOneStarts) {
+  struct Case {
+    const char* name;
+    int colour;
+    std::vector<std::string> game;
+    int last_move;  // move number of the engine's turn without a move
+    const char* rights;
+    const char* result;
+  };
+  const Case cases[] = {
+      {"fool's mate, the engine White", WHITE, {"f2f3", "e7e5", "g2g4", "d8h4"}, 3, "CASTLE is 3", "resign"},
+      {"ten-move stalemate, the engine Black", BLACK,
+       {"e2e3", "a7a5", "d1h5", "a8a6", "h5a5", "h7h5", "h2h4", "a6h6", "a5c7", "f7f6",
+        "c7d7", "e8f7", "d7b7", "d8d3", "b7b8", "d3h7", "b8c8", "f7g6", "c8e6"},
+       10, "CASTLE is 0", "1/2-1/2 {Stalemate}"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const EngineRun r = play_script(c.colour, c.game, "quit\n");
+    EXPECT_EQ(r.status, 0);
+    const int g = find(r.out, "g is " + std::to_string(c.last_move));
+    ASSERT_GE(g, 0);
+    ASSERT_EQ(r.out.size(), static_cast<size_t>(g) + 5);
+    EXPECT_EQ(r.out[g + 1], "no of legal moves after filter = 0");
+    EXPECT_EQ(r.out[g + 2], c.rights);  // the rights line still comes first
+    EXPECT_EQ(r.out[g + 3], c.result);
+    EXPECT_EQ(r.out[g + 4], kWelcome);
+  }
+}
+
+TEST_F(GameE2E, BlackEnginesRookAndKingMovesUpdateTheRights) {
+  // The stalemate game again: the engine's rook leaving a8 clears the
+  // queen-side right, its king move the rest.
+  const std::vector<std::string> game = {"e2e3", "a7a5", "d1h5", "a8a6", "h5a5", "h7h5", "h2h4", "a6h6", "a5c7",
+                                         "f7f6", "c7d7", "e8f7", "d7b7", "d8d3", "b7b8", "d3h7", "b8c8", "f7g6"};
+  const EngineRun r = play_script(BLACK, game, "quit\n");
+  const char* rights[10] = {"", "3", "1", "1", "1", "1", "0", "0", "0", "0"};
+  for (int n = 1; n <= 9; ++n) {
+    const int g = find(r.out, "g is " + std::to_string(n));
+    ASSERT_GE(g, 0);
+    EXPECT_EQ(r.out[g + 2], std::string("CASTLE is ") + rights[n]) << "move " << n;
+    EXPECT_EQ(r.out[g + 3], "move " + game[2 * n - 1]) << "move " << n;
+  }
+}
+
+TEST_F(GameE2E, FourHundredAndFirstEngineMoveEndsTheGame) {
+  // Both sides walk their knights about their own half of the board, the
+  // engine (White) from its book. The walk never repeats a position, so only
+  // the cap on the game's length can end it.
+  engine_colour = WHITE;
+  init_tables();
+  setup_position();
+  castle_rights = 3;
+  std::set<std::string> seen;
+  std::vector<std::string> game;
+  uint32_t rng = 12345;
+  auto key_text = [] {
+    char t[KEY_TEXT_SIZE];
+    position_key_text(t);
+    return std::string(t);
+  };
+  seen.insert(key_text());
+  const int jumps[8] = {-21, -19, -12, -8, 8, 12, 19, 21};
+  for (int k = 0; k < 801; ++k) {
+    const bool white = k % 2 == 0;
+    const int knight = white ? E_KNIGHT : O_KNIGHT;
+    std::vector<std::pair<int, int>> options;
+    for (int from = 21; from <= 98; ++from) {
+      if (board[from] != knight) continue;
+      for (int j : jumps) {
+        const int to = from + j;
+        if (to < 21 || to > 98 || board[to] != EMPTY) continue;
+        const int rank = to / 10 - 1;  // real rank with the engine playing White
+        if (white ? !(rank == 1 || rank == 3 || rank == 4) : !(rank == 8 || rank == 6 || rank == 5)) continue;
+        board[to] = knight;
+        board[from] = EMPTY;
+        if (!seen.count(key_text())) options.push_back({from, to});
+        board[from] = knight;
+        board[to] = EMPTY;
+      }
+    }
+    ASSERT_FALSE(options.empty()) << "the walk is stuck at ply " << k;
+    rng = rng * 1103515245u + 12345u;
+    const auto [from, to] = options[(rng >> 16) % options.size()];
+    game.push_back(move_to_text(from, to));
+    board[to] = knight;
+    board[from] = EMPTY;
+    seen.insert(key_text());
+  }
+  write_script_book(WHITE, game);
+  // The book needs one key per position.
+  {
+    std::ifstream f(dir_ + "/tamsbook.w");
+    std::set<std::string> keys;
+    std::string key, move, weight;
+    int records = 0;
+    while (std::getline(f, key) && std::getline(f, move) && std::getline(f, weight)) keys.insert(key), ++records;
+    ASSERT_EQ(records, 401);
+    ASSERT_EQ(keys.size(), 401u);
+  }
+  const EngineRun r = play_script(WHITE, game, "quit\n", 300);
+  EXPECT_EQ(r.status, 0);
+  // Every engine move is the scripted one, and each of the first 400 goes on
+  // to the evaluation line.
+  int g = 0;
+  for (int n = 1; n <= 400; ++n) {
+    g = find(r.out, "g is " + std::to_string(n), g);
+    ASSERT_GE(g, 0) << n;
+    ASSERT_EQ(r.out[g + 3], "move " + game[2 * (n - 1)]) << n;
+    ASSERT_TRUE(std::regex_match(r.out[g + 4], kStaticEval)) << n;
+  }
+  const int g401 = find(r.out, "g is 401");
+  ASSERT_GE(g401, 0);
+  ASSERT_EQ(r.out.size(), static_cast<size_t>(g401) + 6);
+  EXPECT_TRUE(std::regex_match(r.out[g401 + 1], std::regex(R"(^no of legal moves after filter = \d+$)")));
+  EXPECT_EQ(r.out[g401 + 2], "CASTLE is 3");
+  EXPECT_EQ(r.out[g401 + 3], "move " + game[800]);
+  EXPECT_EQ(r.out[g401 + 4], "1/2-1/2 {Draw by 50 moves rule}");
+  EXPECT_EQ(r.out[g401 + 5], kWelcome);
+}
+
+}  // namespace
+}  // namespace tamsin
