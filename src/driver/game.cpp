@@ -137,8 +137,6 @@ bool opponent_reply_legal(int from, int to) {
   return legal;
 }
 
-bool ponder_search_wanted() { return pred_from != 0 || !engine_attacks_square(opp_king_sq); }
-
 void store_opp_move_text(int engine_move) {
   const int index = opp_text_index_after_engine_move(engine_move);
   if (index >= 1 && index < 512) copy_move_text(opp_move_text[index], move_to_text(input_from, input_to));
@@ -287,11 +285,10 @@ void game_loop() {
     pondering = 1;
     predict_reply();
     const int predicted_to = pred_to, predicted_victim = pred_from != 0 ? pred_captured : EMPTY;
-    const bool ponder = ponder_search_wanted();
     ++move_number;
-    if (ponder) think();
+    think();
     --move_number;
-    if (ponder && pondering == 0) {
+    if (pondering == 0) {
       // The polling confirmed the prediction, which stays on the board as the
       // opponent's move, and raised move_number: the search just ended was the
       // search for the engine's next move.

@@ -45,12 +45,6 @@ void apply_opponent_move(int from, int to);
 // The board is unchanged afterwards.
 bool opponent_reply_legal(int from, int to);
 
-// After predict_reply: whether to search on the opponent's time. Not when no
-// reply was predicted and the opponent's king is attacked (it is mated, or in
-// a check the prediction could not answer): a search of that board, the
-// engine to move, would begin by taking the king.
-bool ponder_search_wanted();
-
 // True when neither side can ever mate: the only draw by material the engine claims.
 bool dead_position();
 // Restores the position after the engine's previous move (one move pair

@@ -178,23 +178,6 @@ TEST_F(PonderTest, AfterAMateOnlyThePromptIsPrinted) {
   EXPECT_EQ(pred_from, 0);
 }
 
-// No search on the opponent's time after a mate (it would take the king);
-// after a stalemate or an ordinary prediction there is one.
-TEST_F(PonderTest, NoPonderSearchWhenTheOpponentIsMated) {
-  struct Case {
-    const char* fen;
-    bool wanted;
-  };
-  for (const Case& c : {Case{"7k/6Q1/5K2/8/8/8/8/8 b - - 0 1", false}, Case{"7k/8/6Q1/8/8/8/8/K7 b - - 0 1", true},
-                        Case{kAfterE4, true}}) {
-    SCOPED_TRACE(c.fen);
-    position(c.fen, WHITE);
-    predict_reply();
-    EXPECT_EQ(ponder_search_wanted(), c.wanted);
-    take_back_prediction();
-  }
-}
-
 // The poll while pondering, for the engine playing white after its move 3:
 // move_number is 4 during the ponder search, the prediction e7e5 is on the board.
 struct PollCase {
