@@ -4,12 +4,15 @@
 #               (unit tests, games against Fairy-Max, hostile input, fuzzing)
 JOBS ?= $(shell nproc)
 
-.PHONY: deps release play test test-release test-sanitize fuzz-short fuzz clean
+.PHONY: deps deps-build release play test test-release test-sanitize fuzz-short fuzz clean
 
 deps:
-	@bash scripts/setup-deps.sh
+	@bash scripts/setup-deps.sh test
 
-release: deps
+deps-build:
+	@bash scripts/setup-deps.sh build
+
+release: deps-build
 	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DTAMSIN_BUILD_TESTS=OFF >/dev/null
 	cmake --build build/release -j $(JOBS)
 

@@ -1,9 +1,15 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, when missing,
-# and the referee's pinned npm packages (tests/referee/package-lock.json).
+# Installs what is missing: with "build" the Debian packages that building the
+# engine needs; with "test" (the default) also what the tests need, and the
+# referee's pinned npm packages (tests/referee/package-lock.json).
 set -euo pipefail
+mode="${1:-test}"
+packages=(cmake g++ make)
+if [ "$mode" = test ]; then
+  packages+=(libgtest-dev python3 nodejs npm fairymax clang libclang-rt-14-dev time)
+fi
 need=()
-for pkg in cmake g++ make libgtest-dev python3 nodejs npm fairymax clang time; do
+for pkg in "${packages[@]}"; do
   dpkg -s "$pkg" >/dev/null 2>&1 || need+=("$pkg")
 done
 # A node and npm from elsewhere (not the Debian packages) do as well.
@@ -20,6 +26,7 @@ if [ ${#need[@]} -gt 0 ]; then
   apt-get update -qq
   apt-get install -y -qq "${need[@]}"
 fi
+[ "$mode" = test ] || exit 0
 referee="$(dirname "$0")/../tests/referee"
 if [ ! -f "$referee/node_modules/chess.js/package.json" ]; then
   (cd "$referee" && npm ci --no-audit --no-fund --silent)
