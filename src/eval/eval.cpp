@@ -135,22 +135,6 @@ struct PieceTally {
   int queens = 0;
 };
 
-// Calls visit(s) once for each distinct square named in the side's piece
-// list, using square_mark, and clears the marks again. Whether the square
-// still holds a piece of the side is the visitor's business.
-template <class Side, class Visit>
-void for_each_listed_square(Visit visit) {
-  const int32_t* list = Side::piece_list();
-  const int n = Side::list_end();
-  for (int i = 0; i < n; ++i) {
-    const int s = list[i];
-    if (square_mark[s]) continue;
-    square_mark[s] = 1;
-    visit(s);
-  }
-  for (int i = 0; i < n; ++i) square_mark[list[i]] = 0;
-}
-
 template <class Side>
 PieceTally side_pieces() {
   PieceTally tally;

@@ -14,26 +14,6 @@ int32_t attacker_hint[65];
 
 namespace {
 
-// Whether a slider on h reaches t along its line with every square between empty.
-inline bool clear_line(int h, int t) {
-  const int d = direction_of(t - h);
-  int s = h + d;
-  while (s != t) {
-    if (board[s] != EMPTY) return false;
-    s += d;
-  }
-  return true;
-}
-
-// Whether the piece of side S on square c attacks t.
-template <class S>
-inline bool piece_attacks(int c, int t) {
-  const int p = board[c];
-  if (!S::owns(p) || !attacks(p, c, t)) return false;
-  if (p == S::pawn || p == S::knight || p == S::king) return true;
-  return clear_line(c, t);
-}
-
 template <class S>
 int side_attacks_square(int t) {
   if (t < 0 || t >= 128) return 0;

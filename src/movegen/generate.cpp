@@ -109,15 +109,10 @@ void generate_side() {
   const int start = block_start(ply);
   S::fill() = start;
   S::king_capture_flag() = 0;
-  const int32_t* list = S::piece_list();
-  const int end = S::list_end();
-  for (int i = 0; i < end; ++i) {
-    const int s = list[i];
-    if (square_mark[s]) continue;
-    square_mark[s] = 1;
+  for_each_listed_square<S>([](int s) {
     gen_from = s;
     if (S::owns(board[s])) piece_moves<S, M>();
-  }
+  });
   --S::fill();
   if constexpr (M != GenMode::Quiet) {
     const int king = S::enemy_king_sq();
@@ -128,7 +123,6 @@ void generate_side() {
       }
     }
   }
-  for (int i = 0; i < end; ++i) square_mark[list[i]] = 0;
 }
 
 }  // namespace
@@ -137,6 +131,8 @@ void generate_engine_moves() { generate_side<EngineSide, GenMode::All>(); }
 void generate_engine_captures() { generate_side<EngineSide, GenMode::Captures>(); }
 void generate_opp_moves() { generate_side<OppSide, GenMode::All>(); }
 void generate_opp_captures() { generate_side<OppSide, GenMode::Captures>(); }
+
+void generate_opp_quiets() { generate_side<OppSide, GenMode::Quiet>(); }
 
 void generate_engine_quiets() {
   generate_side<EngineSide, GenMode::Quiet>();

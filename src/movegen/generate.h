@@ -15,6 +15,8 @@ void generate_opp_moves();
 void generate_opp_captures();
 // Quiet moves of every engine piece, then one input poll.
 void generate_engine_quiets();
+// Quiet moves of every opponent piece; no polling.
+void generate_opp_quiets();
 
 // Piece generators: append the moves of the piece on `gen_from` at the fill
 // index, which is left on the next free slot.

@@ -71,4 +71,21 @@ struct OppSide {
   static bool double_push_blocked_beside(int) { return false; }
 };
 
+// Calls visit(s) once for each distinct square named in the side's piece
+// list (stale entries and duplicates included once), using square_mark, and
+// clears the marks again. Whether the square still holds a piece of the side
+// is the visitor's business.
+template <class S, class Visit>
+inline void for_each_listed_square(Visit visit) {
+  const int32_t* list = S::piece_list();
+  const int n = S::list_end();
+  for (int i = 0; i < n; ++i) {
+    const int s = list[i];
+    if (square_mark[s]) continue;
+    square_mark[s] = 1;
+    visit(s);
+  }
+  for (int i = 0; i < n; ++i) square_mark[list[i]] = 0;
+}
+
 }  // namespace tamsin

@@ -1,6 +1,7 @@
 #include "search/exchange.h"
 
 #include "core/geometry.h"
+#include "movegen/attack.h"
 #include "search/debug_checks.h"
 #include "search/make.h"
 #include "search/ordering.h"
@@ -20,25 +21,10 @@ void gen_captures_to(int sq) {
   const int start = block_start(ply);
   S::fill() = start;
   S::king_capture_flag() = 0;
-  const int32_t* list = S::piece_list();
-  const int end = S::list_end();
   const int victim = board[sq];
-  for (int i = 0; i < end; ++i) {
-    const int s = list[i];
-    if (square_mark[s]) continue;
-    square_mark[s] = 1;
-    const int p = board[s];
-    if (!S::owns(p) || !attacks(p, s, sq)) continue;
-    if (p != S::pawn && p != S::knight && p != S::king) {
-      // A slider needs a clear line to the square.
-      const int step = direction_of(sq - s);
-      int t = s + step;
-      while (t != sq && board[t] == EMPTY) t += step;
-      if (t != sq) continue;
-    }
-    append_move(S::fill(), s, sq, capture_order[p * 32 + victim]);
-  }
-  for (int i = 0; i < end; ++i) square_mark[list[i]] = 0;
+  for_each_listed_square<S>([&](int s) {
+    if (piece_attacks<S>(s, sq)) append_move(S::fill(), s, sq, capture_order[board[s] * 32 + victim]);
+  });
   --S::fill();
   if (S::fill() >= start && sq == S::enemy_king_sq()) S::king_capture_flag() = 1;
 }

@@ -70,22 +70,6 @@ inline bool repeats_in_path(int p) {
   return false;
 }
 
-// The opponent's quiet moves: every entry of its list in quiet mode, each
-// square once; the fill index ends on the last slot. No polling.
-void generate_opp_quiets() {
-  opp_move_end = block_start(ply);
-  const int end = opp_list_end;
-  for (int i = 0; i < end; ++i) {
-    const int s = opp_piece_list[i];
-    if (square_mark[s]) continue;
-    square_mark[s] = 1;
-    gen_from = s;
-    if (OppSide::owns(board[s])) opp_piece_moves(GenMode::Quiet);
-  }
-  --opp_move_end;
-  for (int i = 0; i < end; ++i) square_mark[opp_piece_list[i]] = 0;
-}
-
 // Whether the piece generator in `mode` produces from -> to, generated into
 // the node's block.
 template <class S>

@@ -6,6 +6,7 @@
 
 #include "core/board.h"
 #include "movegen/movelist.h"
+#include "movegen/side.h"
 
 namespace tamsin {
 
@@ -32,20 +33,14 @@ inline int late_move_reduction(int d, int pick, bool side_in_check, bool root_wi
 template <class S>
 bool null_move_material_ok(int d) {
   if (!endgame_rules) return true;
-  const int32_t* list = S::piece_list();
-  const int end = S::list_end();
   int count = 0, sum = 0;
-  for (int i = 0; i < end; ++i) {
-    const int s = list[i];
-    if (square_mark[s]) continue;
-    square_mark[s] = 1;
+  for_each_listed_square<S>([&](int s) {
     const int p = board[s];
     if (S::owns(p) && p != S::pawn && p != S::king) {
       ++count;
       sum += material_value[p];
     }
-  }
-  for (int i = 0; i < end; ++i) square_mark[list[i]] = 0;
+  });
   return count > 0 && (sum > material_value[S::rook] || d <= 9);
 }
 

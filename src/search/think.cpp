@@ -13,8 +13,10 @@
 #include "movegen/attack.h"
 #include "movegen/generate.h"
 #include "movegen/movelist.h"
+#include "search/make.h"
 #include "search/ordering.h"
 #include "search/root.h"
+#include "search/search_side.h"
 #include "search/search_state.h"
 
 namespace tamsin {
@@ -30,28 +32,13 @@ bool next_to(int a, int b) {
 // or puts it next to the opponent's king with -32000.
 void mark_illegal_root_moves(int root_material) {
   for (int i = 128; i <= move_end; ++i) {
-    const int from = move_from[i], to = move_to[i];
-    const int piece = board[from], captured = board[to];
-    for (int k = 0; k < engine_list_end; ++k) {
-      if (engine_piece_list[k] == from) {
-        engine_piece_list[k] = to;
-        break;
-      }
-    }
-    board[from] = EMPTY;
-    board[to] = piece;
+    // A board-only make: list, king square and cells, no keys.
+    MoveRecord r;
+    make_move<EngineNode, MakeForm::Bare>(move_from[i], move_to[i], r);
     move_material[i] = root_material;
-    const int king = piece == E_KING ? to : engine_king_sq;
-    if (piece == E_KING && next_to(to, opp_king_sq)) move_score[i] = -SCORE_INFINITY;
-    if (opp_attacks_square(king)) move_score[i] = -SCORE_INFINITY;
-    for (int k = 0; k < engine_list_end; ++k) {
-      if (engine_piece_list[k] == to) {
-        engine_piece_list[k] = from;
-        break;
-      }
-    }
-    board[to] = captured;
-    board[from] = piece;
+    if (r.piece == E_KING && next_to(r.to, opp_king_sq)) move_score[i] = -SCORE_INFINITY;
+    if (opp_attacks_square(engine_king_sq)) move_score[i] = -SCORE_INFINITY;
+    unmake_move<EngineNode>(r);
   }
 }
 
@@ -89,7 +76,7 @@ void think() {
   elapsed = 0.0;
   for (int s = 0; s <= 24; ++s) square_mark[s] = 0;
   const int root_material = scale_material();
-  if (move_number - last_book_move < 32) read_learning();
+  if (learning_window_open()) read_learning();
   ply = 1;
   build_piece_lists();
   compute_keys();
