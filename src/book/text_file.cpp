@@ -3,6 +3,8 @@
 #include <climits>
 #include <cstring>
 
+#include "io/platform.h"
+
 namespace tamsin {
 
 bool read_text_line(std::FILE* f, char (&buf)[TEXT_LINE_SIZE]) {
@@ -55,10 +57,10 @@ void ReplacingFile::discard() {
 
 bool ReplacingFile::commit() {
   if (file_ == nullptr) return false;
-  const bool written = std::ferror(file_) == 0;
+  const bool written = std::fflush(file_) == 0 && std::ferror(file_) == 0 && sync_file(file_);
   const bool closed = std::fclose(file_) == 0;
   file_ = nullptr;
-  if (!written || !closed || std::rename(temp_path_, path_) != 0) {
+  if (!written || !closed || !replace_file(temp_path_, path_)) {
     std::remove(temp_path_);
     return false;
   }

@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +15,7 @@
 #include "driver/io.h"
 #include "driver/predict.h"
 #include "eval/eval.h"
+#include "io/platform.h"
 #include "movegen/attack.h"
 #include "movegen/movelist.h"
 #include "search/make.h"
@@ -439,9 +439,9 @@ bool write_record(const char* path) {
     ok = std::fprintf(f, "%d. %.8s %.8s\n", n, w, b) > 0;
   }
   ok = (std::fflush(f) == 0) && ok;
-  ok = (::fsync(::fileno(f)) == 0) && ok;
+  ok = sync_file(f) && ok;
   ok = (std::fclose(f) == 0) && ok;
-  if (!ok || std::rename(tmp, path) != 0) {
+  if (!ok || !replace_file(tmp, path)) {
     std::remove(tmp);
     return false;
   }
@@ -460,7 +460,7 @@ int engine_main(int argc, char** argv) {
   for (int& v : null_move_made) v = 0;
   if (argc > 1 && argv[1][0] == '-') return 0;
   init_zobrist();
-  std::signal(SIGPIPE, SIG_IGN);
+  survive_closed_output();
   command_handler = driver_command;
   for (;;) {
     try {
