@@ -2,9 +2,11 @@
 #   make play   build the Release engine and start it
 #   make test   install what is missing, build and run the whole test suite
 #               (unit tests, games against Fairy-Max, hostile input, fuzzing)
+#   make windows      cross-build build/windows/tamsin.exe (one file, no DLLs)
+#   make windows-zip  build/tamsin-windows.zip: tamsin.exe, books, README, GUI notes
 JOBS ?= $(shell nproc)
 
-.PHONY: deps deps-build release play test test-release test-sanitize fuzz-short fuzz clean
+.PHONY: deps deps-build release play test test-release test-sanitize fuzz-short fuzz windows windows-zip clean
 
 deps:
 	@bash scripts/setup-deps.sh test
@@ -38,6 +40,15 @@ fuzz: deps
 	bash scripts/fuzz.sh $(FUZZ_SECONDS)
 
 test: test-release test-sanitize fuzz-short
+
+windows:
+	@bash scripts/setup-deps.sh windows
+	cmake -S . -B build/windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release \
+	      -DTAMSIN_BUILD_TESTS=OFF >/dev/null
+	cmake --build build/windows -j $(JOBS)
+
+windows-zip: windows
+	bash scripts/windows-zip.sh build/windows/tamsin.exe build/tamsin-windows.zip
 
 clean:
 	rm -rf build
