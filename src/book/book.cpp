@@ -52,11 +52,11 @@ class BookParsing {
 
 std::FILE* open_own_book() {
   const char* name = engine_colour == BLACK ? "tamsbook.b" : "tamsbook.w";
-  std::FILE* f = std::fopen(name, "r");
+  std::FILE* f = std::fopen(name, "rb");
   if (f == nullptr && book_data_dir != nullptr) {
     char path[TEXT_LINE_SIZE + 16];
     std::snprintf(path, sizeof path, "%s/%s", book_data_dir, name);
-    f = std::fopen(path, "r");
+    f = std::fopen(path, "rb");
   }
   return f;
 }
@@ -164,11 +164,11 @@ int probe_book() {
 
 void convert_user_book() {
   const char* name = engine_colour == BLACK ? "book.b" : "book.w";
-  if (std::FILE* existing = std::fopen(name, "r")) {
+  if (std::FILE* existing = std::fopen(name, "rb")) {
     std::fclose(existing);
     return;
   }
-  std::FILE* source = std::fopen("book.txt", "r");
+  std::FILE* source = std::fopen("book.txt", "rb");
   if (source == nullptr) return;
   ReplacingFile out(name);
   if (!out.is_open()) {

@@ -24,7 +24,7 @@ void clear_entry(int i) {
 int learning_window_open() { return move_number - last_book_move < LEARN_WINDOW ? 1 : 0; }
 
 void read_learning() {
-  std::FILE* f = std::fopen(learn_file_name(), "r");
+  std::FILE* f = std::fopen(learn_file_name(), "rb");
   if (f == nullptr) {
     std::fputs("Couldn't read learn file\n", stderr);
     return;

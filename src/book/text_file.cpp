@@ -42,7 +42,8 @@ bool parse_int32_line(const char* line, int32_t* out) {
 ReplacingFile::ReplacingFile(const char* path) {
   std::snprintf(path_, sizeof path_, "%s", path);
   std::snprintf(temp_path_, sizeof temp_path_, "%s.tmp", path_);
-  file_ = std::fopen(temp_path_, "w");
+  // Binary: the same bytes on every system (no CR added before LF on Windows).
+  file_ = std::fopen(temp_path_, "wb");
 }
 
 ReplacingFile::~ReplacingFile() {

@@ -425,7 +425,7 @@ int record_last_line() {
 bool write_record(const char* path) {
   char tmp[512];
   std::snprintf(tmp, sizeof tmp, "%s.tmp%d", path, static_cast<int>(::getpid()));
-  FILE* f = std::fopen(tmp, "w");
+  FILE* f = std::fopen(tmp, "wb");  // binary: the same bytes on every system
   if (!f) return false;
   const bool white = engine_colour == WHITE;
   bool ok = std::fprintf(f, "[Event \"\"]\n[Site  \"\"]\n[Date \"\"]\n") > 0;

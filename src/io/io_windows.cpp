@@ -102,10 +102,10 @@ void set_up_input() {
   if (in_handle == nullptr) in_handle = GetStdHandle(STD_INPUT_HANDLE);
   DWORD mode = 0;
   if (GetConsoleMode(in_handle, &mode)) {
-    // Window and mouse events would count as pending input without ever
-    // making a line; drop them and whatever the console held before.
+    // Window and mouse events would only fill the console's buffer. The
+    // buffer is not flushed: it may already hold a line typed ahead, and the
+    // line test below looks at key events only.
     SetConsoleMode(in_handle, mode & ~static_cast<DWORD>(ENABLE_WINDOW_INPUT | ENABLE_MOUSE_INPUT));
-    FlushConsoleInputBuffer(in_handle);
     input_kind = InputKind::Console;
     return;
   }
@@ -124,11 +124,14 @@ void set_up_input() {
 }
 
 // One blocking ReadFile into the pending buffer, of at most `limit` bytes;
-// false at the end of the input or on an error.
+// false at the end of the input or on an error. At a console a line typed as
+// Ctrl+Z is the end of the input, as for every console program.
 bool read_into_pending(DWORD limit) {
   DWORD n = 0;
   if (limit > static_cast<DWORD>(pending.free_size())) limit = static_cast<DWORD>(pending.free_size());
-  if (!ReadFile(in_handle, pending.free_space(), limit, &n, nullptr) || n == 0) {
+  char* const start = pending.free_space();
+  if (!ReadFile(in_handle, start, limit, &n, nullptr) || n == 0 ||
+      (input_kind == InputKind::Console && start[0] == '\x1a')) {
     pending.mark_ended();
     return false;
   }

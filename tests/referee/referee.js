@@ -3,6 +3,11 @@
 // sides checked by chess.js, and counts what went wrong.
 //
 //   node referee.js --tamsin build/release/tamsin --games 200 --jobs 8
+//   node referee.js --tamsin build/windows/tamsin.exe --launcher wine
+//
+// --launcher "PROGRAM [ARGS]" starts Tamsin as PROGRAM ARGS TAMSIN (wine, or
+// wine with a host program that gives it the pipes a Windows GUI would); the
+// wait for its first line then allows for the launcher's start-up.
 //
 // Per game it checks: every Tamsin move is legal; the process does not crash;
 // it answers within its clock plus --margin seconds (a hang otherwise); its
@@ -38,6 +43,7 @@ const VERSION_TAG = 'Tamsin vK.L.W 0.14';
 function parseArgs(argv) {
   const a = {
     tamsin: 'build/release/tamsin',
+    launcher: [],
     fairymax: fs.existsSync('/usr/games/fairymax') ? '/usr/games/fairymax' : 'fairymax',
     games: 10,
     jobs: os.cpus().length,
@@ -54,6 +60,7 @@ function parseArgs(argv) {
     const k = argv[i];
     const v = () => argv[++i];
     if (k === '--tamsin') a.tamsin = v();
+    else if (k === '--launcher') a.launcher = v().split(/\s+/).filter((w) => w !== '');
     else if (k === '--fairymax') a.fairymax = v();
     else if (k === '--games') a.games = parseInt(v(), 10);
     else if (k === '--jobs') a.jobs = parseInt(v(), 10);
@@ -236,7 +243,9 @@ async function playGame(args, g) {
   const fmLevel = { moves: level.moves, base: level.base * args.fmFactor, inc: level.inc * args.fmFactor };
   const clock = { tamsin: level.base, fm: fmLevel.base };
   const movesMade = { tamsin: 0, fm: 0 };
-  const tamsin = new Proc('tamsin', args.tamsin, [], dir);
+  const tamsin = args.launcher.length > 0
+    ? new Proc('tamsin', args.launcher[0], [...args.launcher.slice(1), args.tamsin], dir)
+    : new Proc('tamsin', args.tamsin, [], dir);
   const fm = new Proc('fairymax', args.fairymax, [], dir + '/..');
   const cs = (s) => Math.max(1, Math.round(s * 100));
   const tick = (side, spent) => {
@@ -256,7 +265,7 @@ async function playGame(args, g) {
   };
   let endBy = null; // 'exit' (harness ends, record checked) or 'quit'
   try {
-    const hello = await tamsin.next(/^Welcome to the chess playing program Tamsin$/, 5);
+    const hello = await tamsin.next(/^Welcome to the chess playing program Tamsin$/, args.launcher.length > 0 ? 60 : 5);
     if (!hello.line) throw new Error('no welcome line');
     fm.send('xboard');
     fm.send('protover 2');
@@ -403,7 +412,7 @@ function findProgram(p) {
 
 async function main() {
   const args = parseArgs(process.argv);
-  for (const p of [args.tamsin, args.fairymax]) {
+  for (const p of [args.tamsin, args.fairymax, ...args.launcher.slice(0, 1)]) {
     if (!findProgram(p)) {
       console.error(`${p} not found (scripts/setup-deps.sh installs Fairy-Max and chess.js)`);
       process.exit(2);

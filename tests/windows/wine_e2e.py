@@ -1,0 +1,243 @@
+#!/usr/bin/env python3
+"""tamsin.exe under wine, on each kind of standard input a Windows engine meets.
+
+  wine_e2e.py prefix                       set up the wine prefix ($WINEPREFIX)
+  wine_e2e.py session KIND TAMSIN.EXE [PIPE_HOST.EXE]
+
+KIND is the engine's standard input:
+  pipe     a plain pipe of this script; wine cannot peek it (PeekNamedPipe
+           fails), so the engine's reader thread serves it
+  host     an anonymous Windows pipe made by pipe_host.exe, the way a Windows
+           GUI starts an engine: the engine peeks it
+  console  a terminal, which wine turns into a Windows console: the engine
+           counts its pending key events
+
+Each session runs twice in one working directory, with the books beside
+tamsin.exe and none in the working directory. The first: the handshake, a book
+move at once (no search), a reply typed while the engine thinks on the
+opponent's time (it must see the line inside that search and answer with a
+move), then the end of input while it thinks again: it must end with status 0
+and write chess.txt with both moves. The second plays one move and ends: the
+record and the learning file are replaced by the new ones.
+"""
+import os
+import pty
+import queue
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import termios
+import threading
+import time
+
+THINKING = re.compile(r"^\d+ -?\d+ \d+ \d+ ")
+MOVE = re.compile(r"^move ([a-h][1-8][a-h][1-8][qrbn]?|O-O(-O)?)$")
+START_SECONDS = 60  # wine's first start in a new prefix is slow
+WINE = os.environ.get("TAMSIN_WINE", "wine")
+
+
+class Session:
+    """tamsin.exe with its standard input of the given kind and its output on a pipe."""
+
+    def __init__(self, kind, exe, host, workdir):
+        self.kind = kind
+        self.lines = queue.Queue()
+        self.transcript = []
+        self.master = None
+        command = [WINE, exe]
+        if kind == "host":
+            command = [WINE, host, exe]
+        stdin = subprocess.PIPE
+        slave = None
+        if kind == "console":
+            self.master, slave = pty.openpty()
+            stdin = slave
+        self.proc = subprocess.Popen(command, cwd=workdir, stdin=stdin, stdout=subprocess.PIPE,
+                                     stderr=subprocess.DEVNULL)
+        if slave is not None:
+            self.slave = slave
+            threading.Thread(target=self._drain_terminal, daemon=True).start()
+        threading.Thread(target=self._read_output, daemon=True).start()
+
+    def _read_output(self):
+        for raw in self.proc.stdout:
+            line = raw.decode("latin-1").rstrip("\n")
+            self.transcript.append("< " + line)
+            self.lines.put(line)
+        self.lines.put(None)
+
+    def _drain_terminal(self):
+        # What the console writes back to the terminal is not the engine's output.
+        try:
+            while os.read(self.master, 4096):
+                pass
+        except OSError:
+            pass
+
+    def console_ready(self):
+        """Waits until wine's console has taken over the terminal (echo off):
+        what is typed before it is dropped by the terminal's mode switch."""
+        deadline = time.monotonic() + START_SECONDS
+        while termios.tcgetattr(self.slave)[3] & termios.ECHO:
+            if time.monotonic() > deadline:
+                self.fail("the console never took over the terminal")
+            time.sleep(0.05)
+
+    def send(self, text):
+        self.transcript.append("> " + text)
+        if self.kind == "console":
+            self.console_ready()
+            os.write(self.master, text.encode() + b"\r")  # Enter, as a terminal sends it
+        else:
+            self.proc.stdin.write(text.encode() + b"\n")
+            self.proc.stdin.flush()
+
+    def end_input(self):
+        self.transcript.append("> (end of input)")
+        if self.kind == "console":
+            # Ctrl+Z and Enter, as typed at a Windows console. The terminal
+            # would take Ctrl+Z as its suspend key; let it through.
+            attrs = termios.tcgetattr(self.slave)
+            attrs[3] &= ~termios.ISIG
+            termios.tcsetattr(self.slave, termios.TCSANOW, attrs)
+            os.write(self.master, b"\x1a\r")
+        else:
+            self.proc.stdin.close()
+
+    def until(self, pattern, seconds, what):
+        """The lines up to and including the first one matching pattern."""
+        deadline = time.monotonic() + seconds
+        got = []
+        while True:
+            left = deadline - time.monotonic()
+            try:
+                line = self.lines.get(timeout=max(left, 0.01))
+            except queue.Empty:
+                self.fail(f"no {what} within {seconds} s")
+            if line is None:
+                self.fail(f"output ended before {what}")
+            got.append(line)
+            if pattern.match(line):
+                return got
+
+    def wait(self, seconds):
+        try:
+            return self.proc.wait(timeout=seconds)
+        except subprocess.TimeoutExpired:
+            self.fail(f"still running {seconds} s after the end of input")
+
+    def fail(self, message):
+        self.close()
+        tail = "\n".join("    " + l for l in self.transcript[-25:])
+        raise AssertionError(f"{self.kind}: {message}\n{tail}")
+
+    def close(self):
+        if self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()
+        if self.master is not None:
+            for fd in (self.master, self.slave):
+                try:
+                    os.close(fd)
+                except OSError:
+                    pass
+            self.master = None
+
+
+def engine_move(lines):
+    return MOVE.match(lines[-1]).group(1)
+
+
+def book_move(session):
+    """Sends "go" and checks that the move comes from the book: no search line before it."""
+    session.send("go")
+    lines = session.until(MOVE, 30, "first move")
+    searched = [l for l in lines if THINKING.match(l)]
+    if searched:
+        session.fail(f"searched instead of playing from the book: {searched[:3]}")
+    return engine_move(lines)
+
+
+def read_record(workdir):
+    with open(os.path.join(workdir, "chess.txt"), encoding="latin-1") as f:
+        return [l.rstrip() for l in f if re.match(r"^\d+\. ", l)]
+
+
+def session(kind, exe, host):
+    scratch = tempfile.mkdtemp(prefix="tamsin-wine-")
+    try:
+        program = os.path.join(scratch, "bin")
+        workdir = os.path.join(scratch, "work")
+        os.makedirs(program)
+        os.makedirs(workdir)
+        shutil.copy(exe, program)
+        books = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data")
+        for book in ("tamsbook.w", "tamsbook.b"):
+            shutil.copy(os.path.join(books, book), program)
+        exe = os.path.join(program, os.path.basename(exe))
+
+        s = Session(kind, exe, host, workdir)
+        s.until(re.compile("^Welcome to the chess playing program Tamsin$"), START_SECONDS, "welcome line")
+        first = book_move(s)
+        # The reply comes while the engine searches on the opponent's time.
+        s.until(THINKING, 30, "search on the opponent's time")
+        sent = time.monotonic()
+        s.send("g8f6")
+        second = engine_move(s.until(MOVE, 60, "answer to g8f6"))
+        answered = time.monotonic() - sent
+        s.until(THINKING, 30, "search on the opponent's time after the second move")
+        s.end_input()
+        status = s.wait(20)
+        s.close()
+        if status != 0:
+            s.fail(f"exit status {status}")
+        record = read_record(workdir)
+        want = [f"1. {first} g8f6", f"2. {second}"]
+        if record != want:
+            s.fail(f"chess.txt holds {record}, not {want}")
+        if not os.path.exists(os.path.join(workdir, "learn.w")):
+            s.fail("no learn.w written")
+
+        again = Session(kind, exe, host, workdir)
+        again.until(re.compile("^Welcome"), START_SECONDS, "welcome line")
+        only = book_move(again)
+        again.end_input()
+        status = again.wait(20)
+        again.close()
+        if status != 0:
+            again.fail(f"second run: exit status {status}")
+        record = read_record(workdir)
+        if record != [f"1. {only}"]:
+            again.fail(f"chess.txt not replaced by the second game: {record}")
+        leftovers = [n for n in os.listdir(workdir) if ".tmp" in n]
+        if leftovers:
+            again.fail(f"temporary files left: {leftovers}")
+        print(f"{kind}: book moves {first}, {only}; answer {second} {answered:.2f} s after the reply; "
+              f"ended at the end of input; record replaced")
+    finally:
+        shutil.rmtree(scratch, ignore_errors=True)
+
+
+def prefix():
+    path = os.environ.get("WINEPREFIX")
+    if not path:
+        raise SystemExit("WINEPREFIX is not set")
+    started = time.monotonic()
+    subprocess.run([WINE, "wineboot", "--init"], check=True, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL, timeout=300)
+    print(f"wine prefix {path} ready after {time.monotonic() - started:.1f} s")
+
+
+def main(argv):
+    if len(argv) >= 2 and argv[1] == "prefix":
+        prefix()
+    elif len(argv) >= 4 and argv[1] == "session" and argv[2] in ("pipe", "host", "console"):
+        session(argv[2], argv[3], argv[4] if len(argv) > 4 else None)
+    else:
+        raise SystemExit(__doc__)
+
+
+if __name__ == "__main__":
+    main(sys.argv)
