@@ -22,8 +22,8 @@
 #include "core/board.h"
 #include "core/fen.h"
 #include "core/geometry.h"
-#include "driver/game_end.h"
-#include "driver/io.h"
+#include "core/position_history.h"
+#include "io/io.h"
 #include "search/ordering.h"
 #include "search/search_state.h"
 #include "search/think.h"
@@ -68,7 +68,7 @@ bool run_position(const BenchPosition& p, int iteration, Result* out) {
   init_history_bonus();
   tt_clear();
   clear_history_table();
-  clear_history();
+  clear_position_history();
   std::string error;
   if (!set_position_from_fen(p.fen, p.engine_colour, &error)) {
     std::fprintf(stderr, "bad bench position %s: %s\n", p.fen, error.c_str());

@@ -12,12 +12,15 @@
 #include "core/board.h"
 #include "core/geometry.h"
 #include "core/notation.h"
-#include "driver/game_end.h"
-#include "driver/io.h"
+#include "core/position_history.h"
+#include "io/io.h"
+#include "driver/poll.h"
 #include "driver/predict.h"
 #include "eval/eval.h"
 #include "movegen/attack.h"
+#include "movegen/generate.h"
 #include "movegen/movelist.h"
+#include "movegen/replies.h"
 #include "search/make.h"
 #include "search/ordering.h"
 #include "search/search_state.h"
@@ -170,7 +173,7 @@ void game_start() {
   en_passant_square = 0;
   book_tries = 2;
   castle_rights = 3;
-  clear_history();
+  clear_position_history();
   for (auto& t : engine_move_text) t[0] = '\0';
   for (auto& t : opp_move_text) t[0] = '\0';
   read_learning();
@@ -456,12 +459,17 @@ void write_record_and_exit() {
   throw ExitProcess{0};
 }
 
+void install_driver_hooks() {
+  command_handler = driver_command;
+  poll_hook = poll_input;
+}
+
 int engine_main(int argc, char** argv) {
   for (int& v : null_move_made) v = 0;
   if (argc > 1 && argv[1][0] == '-') return 0;
   init_zobrist();
   std::signal(SIGPIPE, SIG_IGN);
-  command_handler = driver_command;
+  install_driver_hooks();
   for (;;) {
     try {
       game_start();

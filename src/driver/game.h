@@ -14,6 +14,10 @@ constexpr const char* kVersionText = "K.L.W 0.14";
 
 int engine_main(int argc, char** argv);
 
+// Installs the hooks the lower layers call up through: the parser's command
+// words and the quiet generator's clock and input poll.
+void install_driver_hooks();
+
 // Pre-game handshake: reads lines until the engine is to move.
 void pregame_handshake();
 // The parser's command words.

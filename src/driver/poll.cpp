@@ -4,8 +4,9 @@
 #include <cstdio>
 
 #include "core/notation.h"
+#include "movegen/replies.h"
 #include "driver/game.h"
-#include "driver/io.h"
+#include "io/io.h"
 #include "driver/predict.h"
 #include "search/ordering.h"
 #include "search/search_state.h"

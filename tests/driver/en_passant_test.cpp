@@ -8,6 +8,7 @@
 #include "core/board.h"
 #include "core/fen.h"
 #include "core/notation.h"
+#include "movegen/replies.h"
 #include "driver/game.h"
 #include "driver_fixture.h"
 

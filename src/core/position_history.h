@@ -18,6 +18,6 @@ void position_key_text(char* out);
 void decode_position_key_text(const char* text);
 void record_position();
 int repetition_count();
-void clear_history();
+void clear_position_history();
 
 }  // namespace tamsin

@@ -1,4 +1,4 @@
-#include "driver/game_end.h"
+#include "core/position_history.h"
 
 #include <cstdio>
 #include <cstring>
@@ -64,6 +64,6 @@ int repetition_count() {
   return count;
 }
 
-void clear_history() { history_count = 0; }
+void clear_position_history() { history_count = 0; }
 
 }  // namespace tamsin
