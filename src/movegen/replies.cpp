@@ -1,13 +1,26 @@
 #include "movegen/replies.h"
 
+#include <cstring>
 #include <initializer_list>
 
 #include "core/board.h"
 #include "core/notation.h"
+#include "movegen/attack.h"
 #include "movegen/generate.h"
 #include "movegen/movelist.h"
 
 namespace tamsin {
+
+namespace {
+
+// An opponent pawn stepping onto the square the engine's pawn has just passed
+// over takes that pawn.
+void take_en_passant_victim(int from, int to) {
+  if (en_passant_square != 0 && to == en_passant_square && board[from] == O_PAWN && board[to + 10] == E_PAWN)
+    board[to + 10] = EMPTY;
+}
+
+}  // namespace
 
 void list_replies() {
   build_piece_lists();
@@ -54,5 +67,54 @@ int is_listed_reply() {
   }
   return 0;
 }
+
+void apply_opponent_move(int from, int to) {
+  opponent_move_rights(to);
+  take_en_passant_victim(from, to);
+  en_passant_square = 0;
+  apply_move(from, to);
+}
+
+bool opponent_reply_legal(int from, int to) {
+  int32_t saved[BOARD_CELLS];
+  std::memcpy(saved, board, sizeof board);
+  const bool castle = from >= 1 && from <= 4;
+  const int home = from == 1 || from == 2 ? 95 : 94;
+  build_piece_lists();
+  attacker_hint[ply] = 0;
+  bool legal = !castle || !engine_attacks_square(home);
+  if (legal) {
+    take_en_passant_victim(from, to);
+    apply_move(from, to);
+    build_piece_lists();
+    int king = 0;
+    for (int s = 21; s <= 98 && king == 0; ++s)
+      if (board[s] == O_KING) king = s;
+    // The castling rook stands on the square the king passed.
+    if (king != 0 && engine_attacks_square(king)) legal = false;
+    if (castle && king != 0 && engine_attacks_square((home + king) / 2)) legal = false;
+    std::memcpy(board, saved, sizeof board);
+    build_piece_lists();
+  }
+  return legal;
+}
+
+void update_castle_rights(int piece, int from) {
+  if (piece == E_KING) {
+    castle_rights = 0;
+  } else if (castle_rights != 0 && piece == E_ROOK && (from == 28 || from == 21)) {
+    const bool king_side_corner = engine_colour == WHITE ? from == 28 : from == 21;
+    castle_rights &= king_side_corner ? ~1 : ~2;
+  }
+}
+
+void opponent_capture_rights(int to, int victim) {
+  // A capture of the rook on its corner ends that rook's castling right, so a
+  // later rook on the corner cannot castle.
+  if ((to == 21 || to == 28) && victim == E_ROOK) update_castle_rights(E_ROOK, to);
+}
+
+// Called before the move is applied.
+void opponent_move_rights(int to) { opponent_capture_rights(to, board[to]); }
 
 }  // namespace tamsin
