@@ -14,6 +14,12 @@ constexpr const char* kVersionText = "K.L.W 0.14";
 
 int engine_main(int argc, char** argv);
 
+// Run instead of the console when the process's first line is "uci"; returns
+// the exit status. The program entry installs it (nullptr: "uci" is read as
+// any other line).
+using ProtocolEntry = int (*)();
+extern ProtocolEntry uci_entry;
+
 // Pre-game handshake: reads lines until the engine is to move.
 void pregame_handshake();
 // The parser's command words.

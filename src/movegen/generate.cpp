@@ -134,9 +134,11 @@ void generate_opp_captures() { generate_side<OppSide, GenMode::Captures>(); }
 
 void generate_opp_quiets() { generate_side<OppSide, GenMode::Quiet>(); }
 
+SearchPoll search_poll = poll_input;
+
 void generate_engine_quiets() {
   generate_side<EngineSide, GenMode::Quiet>();
-  poll_input();
+  search_poll();
 }
 
 void engine_piece_moves(GenMode mode) { piece_moves_in<EngineSide>(mode); }

@@ -15,6 +15,10 @@ void generate_opp_moves();
 void generate_opp_captures();
 // Quiet moves of every engine piece, then one input poll.
 void generate_engine_quiets();
+// The poll generate_engine_quiets calls: the console's input poll, or the
+// poll of a protocol front end's search for as long as that search runs.
+using SearchPoll = void (*)();
+extern SearchPoll search_poll;
 // Quiet moves of every opponent piece; no polling.
 void generate_opp_quiets();
 
