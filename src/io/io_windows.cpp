@@ -6,17 +6,14 @@
 #include <io.h>
 
 #include <condition_variable>
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <system_error>
 #include <thread>
 
-#include "driver/io.h"
-#include "io/line_buffer.h"
+#include "io/io_system.h"
 
-namespace tamsin {
+namespace tamsin::io_system {
 
 namespace {
 
@@ -34,8 +31,6 @@ enum class InputKind {
   Blocking,  // no test possible (the reader thread could not start): always waiting
 };
 InputKind input_kind = InputKind::Unknown;
-
-LineBuffer pending;
 
 // Bytes the reader thread has read and the engine has not yet taken.
 struct ThreadInput {
@@ -80,20 +75,20 @@ void reader_thread(HANDLE handle) {
   }
 }
 
-// Moves what the reader thread has handed over into the pending buffer,
-// first waiting for something when `block` is set. False at the end of the
-// input with nothing left to move.
-bool take_from_thread(bool block) {
+// Moves what the reader thread has handed over into buffer, first waiting
+// for something when `block` is set. False at the end of the input with
+// nothing left to move.
+bool take_from_thread(LineBuffer& buffer, bool block) {
   ThreadInput& shared = thread_input();
   std::unique_lock<std::mutex> lock(shared.mutex);
   if (block) shared.changed.wait(lock, [&shared] { return shared.len > 0 || shared.ended; });
-  int n = shared.len < pending.free_size() ? shared.len : pending.free_size();
-  std::memcpy(pending.free_space(), shared.bytes, static_cast<size_t>(n));
-  pending.added(n);
+  const int n = shared.len < buffer.free_size() ? shared.len : buffer.free_size();
+  std::memcpy(buffer.free_space(), shared.bytes, static_cast<size_t>(n));
+  buffer.added(n);
   std::memmove(shared.bytes, shared.bytes + n, static_cast<size_t>(shared.len - n));
   shared.len -= n;
   if (n > 0) shared.changed.notify_all();
-  if (shared.len == 0 && shared.ended) pending.mark_ended();
+  if (shared.len == 0 && shared.ended) buffer.mark_ended();
   return n > 0 || !shared.ended;
 }
 
@@ -123,98 +118,99 @@ void set_up_input() {
   }
 }
 
-// One blocking ReadFile into the pending buffer, of at most `limit` bytes;
-// false at the end of the input or on an error. At a console a line typed as
-// Ctrl+Z is the end of the input, as for every console program.
-bool read_into_pending(DWORD limit) {
+// One ReadFile into buffer, of at most `limit` bytes, blocking until there is
+// one; false at the end of the input or on an error. At a console a line
+// typed as Ctrl+Z is the end of the input, as for every console program.
+bool read_file(LineBuffer& buffer, DWORD limit) {
+  if (buffer.free_size() == 0) return true;
+  if (limit > static_cast<DWORD>(buffer.free_size())) limit = static_cast<DWORD>(buffer.free_size());
+  char* const start = buffer.free_space();
   DWORD n = 0;
-  if (limit > static_cast<DWORD>(pending.free_size())) limit = static_cast<DWORD>(pending.free_size());
-  char* const start = pending.free_space();
   if (!ReadFile(in_handle, start, limit, &n, nullptr) || n == 0 ||
       (input_kind == InputKind::Console && start[0] == '\x1a')) {
-    pending.mark_ended();
+    buffer.mark_ended();
     return false;
   }
-  pending.added(static_cast<int>(n));
+  buffer.added(static_cast<int>(n));
   return true;
 }
 
-bool fill_blocking(LineBuffer&) {
-  if (input_kind == InputKind::Thread) return take_from_thread(true);
-  return read_into_pending(static_cast<DWORD>(LineBuffer::kSize));
-}
+// What the console's pending events hold: a pressed Enter key means the line
+// before it can be read at once. A buffer fuller than one look can see is
+// "cannot tell", so that a long typed line is never missed.
+enum class ConsoleInput { Nothing, Line, CannotTell };
 
-// Whether the console holds a pressed Enter key among its pending events: the
-// line before it can then be read at once. A buffer fuller than one look can
-// see counts as waiting too, so that a long typed line is never missed.
-bool console_line_waiting() {
+ConsoleInput console_input() {
   DWORD events = 0;
-  if (!GetNumberOfConsoleInputEvents(in_handle, &events)) return true;
-  if (events == 0) return false;
+  if (!GetNumberOfConsoleInputEvents(in_handle, &events)) return ConsoleInput::CannotTell;
+  if (events == 0) return ConsoleInput::Nothing;
   static INPUT_RECORD records[512];
+  constexpr DWORD kRecords = sizeof records / sizeof records[0];
   DWORD seen = 0;
-  if (!PeekConsoleInputW(in_handle, records, sizeof records / sizeof records[0], &seen)) return true;
+  if (!PeekConsoleInputW(in_handle, records, kRecords, &seen)) return ConsoleInput::CannotTell;
   for (DWORD i = 0; i < seen; ++i) {
     const INPUT_RECORD& r = records[i];
     if (r.EventType != KEY_EVENT || !r.Event.KeyEvent.bKeyDown) continue;
-    if (r.Event.KeyEvent.wVirtualKeyCode == VK_RETURN || r.Event.KeyEvent.uChar.UnicodeChar == L'\r') return true;
+    if (r.Event.KeyEvent.wVirtualKeyCode == VK_RETURN || r.Event.KeyEvent.uChar.UnicodeChar == L'\r') {
+      return ConsoleInput::Line;
+    }
   }
-  return seen == sizeof records / sizeof records[0];
+  return seen == kRecords ? ConsoleInput::CannotTell : ConsoleInput::Nothing;
 }
 
-// Reads what a pipe holds without blocking; a failing peek (the writer has
-// gone, or an error) counts as input waiting, and the read that follows finds
-// the end of the input.
-bool pipe_line_waiting() {
-  DWORD available = 0;
-  if (!PeekNamedPipe(in_handle, nullptr, 0, nullptr, &available, nullptr)) return true;
-  if (available == 0) return false;
-  read_into_pending(available);
-  return pending.line_ready();
-}
-
-void write_all(HANDLE handle, const char* s, DWORD n) {
-  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return;
-  while (n > 0) {
-    DWORD written = 0;
-    if (!WriteFile(handle, s, n, &written, nullptr) || written == 0) return;  // the reader has gone
-    s += written;
-    n -= written;
-  }
-}
-
-void vwrite(HANDLE handle, const char* fmt, va_list ap) {
-  char buf[4096];
-  const int n = std::vsnprintf(buf, sizeof buf, fmt, ap);
-  if (n <= 0) return;
-  write_all(handle, buf, static_cast<DWORD>(n < static_cast<int>(sizeof buf) ? n : static_cast<int>(sizeof buf) - 1));
-}
-
-HANDLE output_handle(HANDLE& handle, DWORD which) {
-  if (handle == nullptr) handle = GetStdHandle(which);
+HANDLE output_handle(Stream stream) {
+  HANDLE& handle = stream == Stream::Out ? out_handle : err_handle;
+  if (handle == nullptr) handle = GetStdHandle(stream == Stream::Out ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
   return handle;
 }
 
 }  // namespace
 
-bool read_input_line(char* buf, int size) {
+bool read_more(LineBuffer& buffer) {
   set_up_input();
-  return pending.take_line(buf, size, fill_blocking);
+  if (input_kind == InputKind::Thread) return take_from_thread(buffer, true);
+  return read_file(buffer, static_cast<DWORD>(LineBuffer::kSize));
 }
 
-bool input_line_ready() {
+bool read_available(LineBuffer& buffer) {
   set_up_input();
-  if (pending.line_ready()) return true;
   switch (input_kind) {
     case InputKind::Console:
-      return console_line_waiting();
-    case InputKind::Pipe:
-      return pipe_line_waiting();
-    case InputKind::Thread:
-      take_from_thread(false);
-      return pending.line_ready();
-    default:
+      // A console gives no byte before its line is complete: read only then.
+      switch (console_input()) {
+        case ConsoleInput::Nothing:
+          return true;
+        case ConsoleInput::Line:
+          read_file(buffer, static_cast<DWORD>(LineBuffer::kSize));
+          return true;
+        default:
+          return false;
+      }
+    case InputKind::Pipe: {
+      // A failing peek (the writer has gone, or an error) counts as input
+      // waiting; the read that follows finds the end of the input.
+      DWORD available = 0;
+      if (!PeekNamedPipe(in_handle, nullptr, 0, nullptr, &available, nullptr)) return false;
+      if (available > 0) read_file(buffer, available);
       return true;
+    }
+    case InputKind::Thread:
+      take_from_thread(buffer, false);
+      return true;
+    default:
+      return false;
+  }
+}
+
+void write_all(Stream stream, const char* s, size_t n) {
+  const HANDLE handle = output_handle(stream);
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return;
+  while (n > 0) {
+    DWORD written = 0;
+    const DWORD part = n > 65536 ? 65536 : static_cast<DWORD>(n);
+    if (!WriteFile(handle, s, part, &written, nullptr) || written == 0) return;  // the reader has gone
+    s += written;
+    n -= written;
   }
 }
 
@@ -223,28 +219,13 @@ bool input_is_terminal() {
   return input_kind == InputKind::Console;
 }
 
-void out(const char* fmt, ...) {
-  va_list ap;
-  va_start(ap, fmt);
-  vwrite(output_handle(out_handle, STD_OUTPUT_HANDLE), fmt, ap);
-  va_end(ap);
-}
-
-void err(const char* fmt, ...) {
-  va_list ap;
-  va_start(ap, fmt);
-  vwrite(output_handle(err_handle, STD_ERROR_HANDLE), fmt, ap);
-  va_end(ap);
-}
-
 // A reader thread already serving the old input keeps doing so; the tests
 // that redirect the input run on POSIX only.
-void set_io_fds(int new_in, int new_out, int new_err) {
+void redirect(int new_in, int new_out, int new_err) {
   in_handle = reinterpret_cast<HANDLE>(_get_osfhandle(new_in));
   out_handle = reinterpret_cast<HANDLE>(_get_osfhandle(new_out));
   err_handle = reinterpret_cast<HANDLE>(_get_osfhandle(new_err));
   if (input_kind != InputKind::Thread) input_kind = InputKind::Unknown;
-  pending.clear();
 }
 
-}  // namespace tamsin
+}  // namespace tamsin::io_system

@@ -4,39 +4,48 @@
 
 namespace tamsin {
 
+template <class Keep>
+bool LineBuffer::take(Fill fill, Keep keep) {
+  bool got_any = false;
+  for (;;) {
+    const char* line_end = static_cast<const char*>(std::memchr(bytes_, '\n', static_cast<size_t>(len_)));
+    const int count = line_end != nullptr ? static_cast<int>(line_end - bytes_) : len_;
+    keep(bytes_, count);
+    got_any = got_any || count > 0 || line_end != nullptr;
+    const int consumed = line_end != nullptr ? count + 1 : count;
+    std::memmove(bytes_, bytes_ + consumed, static_cast<size_t>(len_ - consumed));
+    len_ -= consumed;
+    if (line_end != nullptr) return true;
+    if (ended_ || !fill(*this)) {
+      ended_ = true;
+      return got_any;  // true for a last line without its end
+    }
+  }
+}
+
 bool LineBuffer::line_ready() const {
   return ended_ || len_ == kSize || std::memchr(bytes_, '\n', static_cast<size_t>(len_)) != nullptr;
 }
 
 bool LineBuffer::take_line(char* buf, int size, Fill fill) {
   int kept = 0;
-  bool got_any = false;
-  for (;;) {
-    // Consume what is buffered up to a line end.
-    int i = 0;
-    for (; i < len_; ++i) {
-      const char c = bytes_[i];
-      if (c == '\n') break;
-      if (kept < size - 1) buf[kept++] = c;
-    }
-    const bool have_line_end = i < len_;
-    got_any = got_any || i > 0 || have_line_end;
-    const int consumed = have_line_end ? i + 1 : i;
-    std::memmove(bytes_, bytes_ + consumed, static_cast<size_t>(len_ - consumed));
-    len_ -= consumed;
-    if (have_line_end) break;
-    if (ended_ || !fill(*this)) {
-      ended_ = true;
-      if (!got_any) {
-        buf[0] = '\0';
-        return false;
-      }
-      break;  // a last line without its end
-    }
-  }
+  const bool got = take(fill, [&](const char* begin, int count) {
+    const int room = size - 1 - kept;
+    const int n = count < room ? count : room;
+    if (n <= 0) return;
+    std::memcpy(buf + kept, begin, static_cast<size_t>(n));
+    kept += n;
+  });
   if (kept > 0 && buf[kept - 1] == '\r') --kept;
   buf[kept] = '\0';
-  return true;
+  return got;
+}
+
+bool LineBuffer::take_whole_line(std::string* line, Fill fill) {
+  line->clear();
+  const bool got = take(fill, [line](const char* begin, int count) { line->append(begin, static_cast<size_t>(count)); });
+  if (!line->empty() && line->back() == '\r') line->pop_back();
+  return got;
 }
 
 void LineBuffer::clear() {

@@ -2,6 +2,7 @@
 // every platform shares: LF and CR LF end a line, a last line without its end
 // still counts, and the rest of an over-long line is dropped.
 #pragma once
+#include <string>
 
 namespace tamsin {
 
@@ -24,6 +25,9 @@ class LineBuffer {
   // the input ended before any byte of a new line.
   bool take_line(char* buf, int size, Fill fill);
 
+  // The same for a line of any length, into *line.
+  bool take_whole_line(std::string* line, Fill fill);
+
   // Room for new bytes: write up to free_size() bytes at free_space(), then
   // report them with added().
   char* free_space() { return bytes_ + len_; }
@@ -38,6 +42,11 @@ class LineBuffer {
   void clear();
 
  private:
+  // Hands the bytes of the next line to keep(begin, count), in pieces,
+  // calling fill while no line end is buffered; the two take_line forms.
+  template <class Keep>
+  bool take(Fill fill, Keep keep);
+
   char bytes_[kSize];
   int len_ = 0;
   bool ended_ = false;

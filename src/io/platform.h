@@ -1,6 +1,8 @@
 // What the engine needs from the operating system besides line input and
 // output: safe file replacement and output that survives a vanished reader.
+// One implementation per system: platform_posix.cpp, platform_windows.cpp.
 #pragma once
+#include <cstddef>
 #include <cstdio>
 
 namespace tamsin {
@@ -16,5 +18,11 @@ bool sync_file(std::FILE* f);
 // a reader sees the old file or the new one, never a missing or partial one.
 // False on failure, target then unchanged.
 bool replace_file(const char* temp, const char* target);
+
+// Follows the symbolic links of path (a relative link target is taken from
+// the link's folder) and writes the final name into out. A chain longer than
+// the system allows, or a name that does not fit, leaves the last name found.
+// Where the system has no such links, out is path itself.
+void follow_links(const char* path, char* out, size_t size);
 
 }  // namespace tamsin

@@ -1,8 +1,10 @@
 #include "io/platform.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstring>
 
 namespace tamsin {
 
@@ -11,5 +13,27 @@ void survive_closed_output() { std::signal(SIGPIPE, SIG_IGN); }
 bool sync_file(std::FILE* f) { return ::fsync(::fileno(f)) == 0; }
 
 bool replace_file(const char* temp, const char* target) { return std::rename(temp, target) == 0; }
+
+void follow_links(const char* path, char* out, size_t size) {
+  std::snprintf(out, size, "%s", path);
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st;
+    if (::lstat(out, &st) != 0 || !S_ISLNK(st.st_mode)) return;
+    char target[1000];
+    const ssize_t n = ::readlink(out, target, sizeof target - 1);
+    if (n <= 0) return;
+    target[n] = '\0';
+    char next[1000];
+    const char* slash = std::strrchr(out, '/');
+    if (target[0] == '/' || slash == nullptr) {
+      std::snprintf(next, sizeof next, "%s", target);
+    } else {
+      const int folder = static_cast<int>(slash - out) + 1;
+      if (std::snprintf(next, sizeof next, "%.*s%s", folder, out, target) >= static_cast<int>(sizeof next)) return;
+    }
+    if (std::strlen(next) >= size) return;
+    std::snprintf(out, size, "%s", next);
+  }
+}
 
 }  // namespace tamsin

@@ -20,4 +20,7 @@ bool replace_file(const char* temp, const char* target) {
   return MoveFileExA(temp, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
+// Links are not followed here: the file is replaced where the path names it.
+void follow_links(const char* path, char* out, size_t size) { std::snprintf(out, size, "%s", path); }
+
 }  // namespace tamsin

@@ -1,0 +1,68 @@
+#include "io/io.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "io/io_system.h"
+
+namespace tamsin {
+
+namespace {
+
+bool chatter_muted = false;
+
+// Bytes read from the input but not yet handed out as lines.
+LineBuffer pending;
+
+void vwrite(io_system::Stream stream, const char* fmt, va_list ap) {
+  char buf[4096];
+  const int n = std::vsnprintf(buf, sizeof buf, fmt, ap);
+  if (n <= 0) return;
+  io_system::write_all(stream, buf,
+                       static_cast<size_t>(n < static_cast<int>(sizeof buf) ? n : static_cast<int>(sizeof buf) - 1));
+}
+
+}  // namespace
+
+bool read_input_line(char* buf, int size) { return pending.take_line(buf, size, io_system::read_more); }
+
+bool read_whole_input_line(std::string* line) { return pending.take_whole_line(line, io_system::read_more); }
+
+bool input_line_ready() {
+  if (pending.line_ready()) return true;
+  if (!io_system::read_available(pending)) return true;  // a failing test counts as input waiting
+  return pending.line_ready();
+}
+
+bool input_is_terminal() { return io_system::input_is_terminal(); }
+
+void out(const char* fmt, ...) {
+  if (chatter_muted) return;
+  va_list ap;
+  va_start(ap, fmt);
+  vwrite(io_system::Stream::Out, fmt, ap);
+  va_end(ap);
+}
+
+void out_line(const char* fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  vwrite(io_system::Stream::Out, fmt, ap);
+  va_end(ap);
+}
+
+void set_chatter_muted(bool muted) { chatter_muted = muted; }
+
+void err(const char* fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  vwrite(io_system::Stream::Err, fmt, ap);
+  va_end(ap);
+}
+
+void set_io_fds(int new_in, int new_out, int new_err) {
+  io_system::redirect(new_in, new_out, new_err);
+  pending.clear();
+}
+
+}  // namespace tamsin

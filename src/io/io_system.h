@@ -1,0 +1,32 @@
+// The system's part of line input and output, under io.cpp: one
+// implementation per system (io_posix.cpp, io_windows.cpp). Only io.cpp
+// calls these.
+#pragma once
+#include <cstddef>
+
+#include "io/line_buffer.h"
+
+namespace tamsin::io_system {
+
+enum class Stream { Out, Err };
+
+// Reads more of the standard input into buffer, blocking until at least one
+// byte is there; false at the end of the input or on an error (the buffer is
+// then marked ended).
+bool read_more(LineBuffer& buffer);
+
+// Without blocking, reads into buffer whatever the standard input holds (and
+// marks the buffer ended at the end of the input). False when the test itself
+// failed or the system cannot tell: input then counts as waiting.
+bool read_available(LineBuffer& buffer);
+
+// Writes all n bytes to the stream; gives up silently when its reader has gone.
+void write_all(Stream stream, const char* s, size_t n);
+
+// Whether the standard input is a terminal or console.
+bool input_is_terminal();
+
+// Takes the given descriptors as standard input, output and error (tests).
+void redirect(int in_fd, int out_fd, int err_fd);
+
+}  // namespace tamsin::io_system
