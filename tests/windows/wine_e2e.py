@@ -33,6 +33,7 @@ import threading
 import time
 
 THINKING = re.compile(r"^\d+ -?\d+ \d+ \d+ ")
+WELCOME = re.compile(r"^Welcome to the chess playing program Tamsin$")
 MOVE = re.compile(r"^move ([a-h][1-8][a-h][1-8][qrbn]?|O-O(-O)?)$")
 START_SECONDS = 60  # wine's first start in a new prefix is slow
 WINE = os.environ.get("TAMSIN_WINE", "wine")
@@ -160,6 +161,21 @@ def book_move(session):
     return engine_move(lines)
 
 
+def start(kind, exe, host, workdir):
+    s = Session(kind, exe, host, workdir)
+    s.until(WELCOME, START_SECONDS, "welcome line")
+    return s
+
+
+def end(s):
+    """Ends the input; the engine must end with status 0."""
+    s.end_input()
+    status = s.wait(20)
+    s.close()
+    if status != 0:
+        s.fail(f"exit status {status} after the end of input")
+
+
 def read_record(workdir):
     with open(os.path.join(workdir, "chess.txt"), encoding="latin-1") as f:
         return [l.rstrip() for l in f if re.match(r"^\d+\. ", l)]
@@ -178,8 +194,7 @@ def session(kind, exe, host):
             shutil.copy(os.path.join(books, book), program)
         exe = os.path.join(program, os.path.basename(exe))
 
-        s = Session(kind, exe, host, workdir)
-        s.until(re.compile("^Welcome to the chess playing program Tamsin$"), START_SECONDS, "welcome line")
+        s = start(kind, exe, host, workdir)
         first = book_move(s)
         # The reply comes while the engine searches on the opponent's time.
         s.until(THINKING, 30, "search on the opponent's time")
@@ -188,11 +203,7 @@ def session(kind, exe, host):
         second = engine_move(s.until(MOVE, 60, "answer to g8f6"))
         answered = time.monotonic() - sent
         s.until(THINKING, 30, "search on the opponent's time after the second move")
-        s.end_input()
-        status = s.wait(20)
-        s.close()
-        if status != 0:
-            s.fail(f"exit status {status}")
+        end(s)
         record = read_record(workdir)
         want = [f"1. {first} g8f6", f"2. {second}"]
         if record != want:
@@ -200,14 +211,9 @@ def session(kind, exe, host):
         if not os.path.exists(os.path.join(workdir, "learn.w")):
             s.fail("no learn.w written")
 
-        again = Session(kind, exe, host, workdir)
-        again.until(re.compile("^Welcome"), START_SECONDS, "welcome line")
+        again = start(kind, exe, host, workdir)
         only = book_move(again)
-        again.end_input()
-        status = again.wait(20)
-        again.close()
-        if status != 0:
-            again.fail(f"second run: exit status {status}")
+        end(again)
         record = read_record(workdir)
         if record != [f"1. {only}"]:
             again.fail(f"chess.txt not replaced by the second game: {record}")
