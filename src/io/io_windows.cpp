@@ -5,6 +5,7 @@
 
 #include <io.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -22,15 +23,16 @@ HANDLE out_handle = nullptr;
 HANDLE err_handle = nullptr;
 
 // How "is a line waiting" is answered for the standard input; chosen at the
-// first use of the input.
+// first use of the input, by whichever thread reads first.
 enum class InputKind {
-  Unknown,
   Console,   // the console's pending input events
   Pipe,      // the bytes PeekNamedPipe reports
   Thread,    // the bytes a reader thread has handed over
   Blocking,  // no test possible (the reader thread could not start): always waiting
 };
-InputKind input_kind = InputKind::Unknown;
+InputKind input_kind = InputKind::Blocking;
+std::atomic<bool> input_set_up{false};  // input_kind chosen
+std::mutex set_up_mutex;
 
 // Bytes the reader thread has read and the engine has not yet taken.
 struct ThreadInput {
@@ -92,8 +94,7 @@ bool take_from_thread(LineBuffer& buffer, bool block) {
   return n > 0 || !shared.ended;
 }
 
-void set_up_input() {
-  if (input_kind != InputKind::Unknown) return;
+void choose_input_kind() {
   if (in_handle == nullptr) in_handle = GetStdHandle(STD_INPUT_HANDLE);
   DWORD mode = 0;
   if (GetConsoleMode(in_handle, &mode)) {
@@ -116,6 +117,14 @@ void set_up_input() {
   } catch (const std::system_error&) {
     input_kind = InputKind::Blocking;
   }
+}
+
+void set_up_input() {
+  if (input_set_up.load(std::memory_order_acquire)) return;
+  std::lock_guard<std::mutex> lock(set_up_mutex);
+  if (input_set_up.load(std::memory_order_relaxed)) return;
+  choose_input_kind();
+  input_set_up.store(true, std::memory_order_release);
 }
 
 // One ReadFile into buffer, of at most `limit` bytes, blocking until there is
@@ -225,7 +234,7 @@ void redirect(int new_in, int new_out, int new_err) {
   in_handle = reinterpret_cast<HANDLE>(_get_osfhandle(new_in));
   out_handle = reinterpret_cast<HANDLE>(_get_osfhandle(new_out));
   err_handle = reinterpret_cast<HANDLE>(_get_osfhandle(new_err));
-  if (input_kind != InputKind::Thread) input_kind = InputKind::Unknown;
+  if (input_kind != InputKind::Thread) input_set_up.store(false);
 }
 
 }  // namespace tamsin::io_system
