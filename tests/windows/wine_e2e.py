@@ -3,6 +3,7 @@
 
   wine_e2e.py prefix                       set up the wine prefix ($WINEPREFIX)
   wine_e2e.py session KIND TAMSIN.EXE [PIPE_HOST.EXE]
+  wine_e2e.py uci KIND TAMSIN.EXE [PIPE_HOST.EXE]
 
 KIND is the engine's standard input:
   pipe     a plain pipe of this script; wine cannot peek it (PeekNamedPipe
@@ -19,6 +20,10 @@ opponent's time (it must see the line inside that search and answer with a
 move), then the end of input while it thinks again: it must end with status 0
 and write chess.txt with both moves. The second plays one move and ends: the
 record and the learning file are replaced by the new ones.
+
+The uci run: the UCI handshake, "go infinite" after 1. e2e4, "isready"
+answered while the search runs, "stop" answered with a legal bestmove, and
+the end of input ends the engine with status 0.
 """
 import os
 import pty
@@ -226,6 +231,47 @@ def session(kind, exe, host):
         shutil.rmtree(scratch, ignore_errors=True)
 
 
+# Black's twenty legal replies to 1. e2e4.
+BLACK_FIRST_MOVES = {f"{f}7{f}{r}" for f in "abcdefgh" for r in "65"} | {"b8a6", "b8c6", "g8f6", "g8h6"}
+UCI_INFO = re.compile(r"^info .*depth \d+")
+READY_SECONDS = 1.0  # "isready" during a search; generous for wine's pipes on a loaded machine
+
+
+def uci(kind, exe, host):
+    workdir = tempfile.mkdtemp(prefix="tamsin-wine-uci-")
+    try:
+        s = start(kind, exe, host, workdir)
+        s.send("uci")
+        s.until(re.compile("^uciok$"), 10, "uciok")
+        s.send("setoption name OwnBook value false")  # a search, not a book move
+        s.send("isready")
+        s.until(re.compile("^readyok$"), 10, "readyok")
+        s.send("position startpos moves e2e4")
+        s.send("go infinite")
+        s.until(UCI_INFO, 30, "a search line")
+        sent = time.monotonic()
+        s.send("isready")
+        lines = s.until(re.compile("^(readyok|bestmove.*)$"), 10, "readyok during the search")
+        ready = time.monotonic() - sent
+        if lines[-1] != "readyok":
+            s.fail(f"the search ended before readyok: {lines[-1]}")
+        if ready > READY_SECONDS:
+            s.fail(f"readyok {ready:.2f} s after isready")
+        sent = time.monotonic()
+        s.send("stop")
+        best = s.until(re.compile("^bestmove "), 10, "bestmove after stop")[-1].split()[1]
+        stopped = time.monotonic() - sent
+        if best not in BLACK_FIRST_MOVES:
+            s.fail(f"bestmove {best} is no legal reply to e2e4")
+        if stopped > READY_SECONDS:
+            s.fail(f"bestmove {stopped:.2f} s after stop")
+        end(s)
+        print(f"{kind}: readyok {ready * 1000:.0f} ms after isready during the search, "
+              f"bestmove {best} {stopped * 1000:.0f} ms after stop; ended at the end of input")
+    finally:
+        shutil.rmtree(workdir, ignore_errors=True)
+
+
 def prefix():
     path = os.environ.get("WINEPREFIX")
     if not path:
@@ -239,8 +285,9 @@ def prefix():
 def main(argv):
     if len(argv) >= 2 and argv[1] == "prefix":
         prefix()
-    elif len(argv) >= 4 and argv[1] == "session" and argv[2] in ("pipe", "host", "console"):
-        session(argv[2], argv[3], argv[4] if len(argv) > 4 else None)
+    elif len(argv) >= 4 and argv[1] in ("session", "uci") and argv[2] in ("pipe", "host", "console"):
+        run = session if argv[1] == "session" else uci
+        run(argv[2], argv[3], argv[4] if len(argv) > 4 else None)
     else:
         raise SystemExit(__doc__)
 
