@@ -4,6 +4,7 @@
   wine_e2e.py prefix                       set up the wine prefix ($WINEPREFIX)
   wine_e2e.py session KIND TAMSIN.EXE [PIPE_HOST.EXE]
   wine_e2e.py uci KIND TAMSIN.EXE [PIPE_HOST.EXE]
+  wine_e2e.py xboard KIND TAMSIN.EXE [PIPE_HOST.EXE]
 
 KIND is the engine's standard input:
   pipe     a plain pipe of this script; wine cannot peek it (PeekNamedPipe
@@ -24,6 +25,10 @@ record and the learning file are replaced by the new ones.
 The uci run: the UCI handshake, "go infinite" after 1. e2e4, "isready"
 answered while the search runs, "stop" answered with a legal bestmove, and
 the end of input ends the engine with status 0.
+
+The xboard run (protocol 2): after 1. e2e4 the engine searches for black with
+30 s a move; "?" makes it move at once, a legal move; "ping" is answered while
+it thinks on the opponent's time; the end of input ends it with status 0.
 """
 import os
 import pty
@@ -272,6 +277,41 @@ def uci(kind, exe, host):
         shutil.rmtree(workdir, ignore_errors=True)
 
 
+XBOARD_THINKING = re.compile(r"^\s*\d+ -?\d+ \d+ \d+ ")
+
+
+def xboard(kind, exe, host):
+    workdir = tempfile.mkdtemp(prefix="tamsin-wine-xboard-")
+    try:
+        s = start(kind, exe, host, workdir)
+        s.send("xboard")
+        s.send("protover 2")
+        s.until(re.compile("^feature .*done=1"), 10, "the features")
+        for line in ("new", "option Own book=0", "post", "hard", "st 30", "force", "usermove e2e4", "go"):
+            s.send(line)
+        s.until(XBOARD_THINKING, 30, "a search line")
+        sent = time.monotonic()
+        s.send("?")
+        best = s.until(re.compile("^move "), 10, "a move after ?")[-1].split()[1]
+        moved = time.monotonic() - sent
+        if best not in BLACK_FIRST_MOVES:
+            s.fail(f"move {best} is no legal reply to e2e4")
+        if moved > READY_SECONDS:
+            s.fail(f"move {moved:.2f} s after ?")
+        s.until(XBOARD_THINKING, 30, "a search on the opponent's time")
+        sent = time.monotonic()
+        s.send("ping 9")
+        s.until(re.compile("^pong 9$"), 10, "pong while thinking on the opponent's time")
+        ponged = time.monotonic() - sent
+        if ponged > READY_SECONDS:
+            s.fail(f"pong {ponged:.2f} s after ping")
+        end(s)
+        print(f"{kind}: move {best} {moved * 1000:.0f} ms after ?, pong {ponged * 1000:.0f} ms after ping; "
+              f"ended at the end of input")
+    finally:
+        shutil.rmtree(workdir, ignore_errors=True)
+
+
 def prefix():
     path = os.environ.get("WINEPREFIX")
     if not path:
@@ -282,12 +322,14 @@ def prefix():
     print(f"wine prefix {path} ready after {time.monotonic() - started:.1f} s")
 
 
+RUNS = {"session": session, "uci": uci, "xboard": xboard}
+
+
 def main(argv):
     if len(argv) >= 2 and argv[1] == "prefix":
         prefix()
-    elif len(argv) >= 4 and argv[1] in ("session", "uci") and argv[2] in ("pipe", "host", "console"):
-        run = session if argv[1] == "session" else uci
-        run(argv[2], argv[3], argv[4] if len(argv) > 4 else None)
+    elif len(argv) >= 4 and argv[1] in RUNS and argv[2] in ("pipe", "host", "console"):
+        RUNS[argv[1]](argv[2], argv[3], argv[4] if len(argv) > 4 else None)
     else:
         raise SystemExit(__doc__)
 
