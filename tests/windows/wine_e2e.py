@@ -47,6 +47,7 @@ WELCOME = re.compile(r"^Welcome to the chess playing program Tamsin$")
 MOVE = re.compile(r"^move ([a-h][1-8][a-h][1-8][qrbn]?|O-O(-O)?)$")
 START_SECONDS = 60  # wine's first start in a new prefix is slow
 WINE = os.environ.get("TAMSIN_WINE", "wine")
+WINESERVER = os.environ.get("TAMSIN_WINESERVER", "wineserver")
 
 
 class Session:
@@ -317,6 +318,11 @@ def prefix():
     if not path:
         raise SystemExit("WINEPREFIX is not set")
     started = time.monotonic()
+    # A wine server kept for a minute past its last program, started here with
+    # no pipe of ours: a server (and its services) that a test's wine started
+    # would hold that test's output pipes open until it ends.
+    subprocess.run([WINESERVER, "-p60"], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL, timeout=60)
     subprocess.run([WINE, "wineboot", "--init"], check=True, stdout=subprocess.DEVNULL,
                    stderr=subprocess.DEVNULL, timeout=300)
     print(f"wine prefix {path} ready after {time.monotonic() - started:.1f} s")
