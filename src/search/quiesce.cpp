@@ -21,8 +21,8 @@ constexpr int kDeltaMargin = 125;
 // opponent), `other` the bound it cuts at.
 template <class S>
 int quiesce_body(int alpha, int beta, int material, int q) {
-  int& own = S::is_engine ? alpha : beta;
-  int& other = S::is_engine ? beta : alpha;
+  int& own = S::own_bound(alpha, beta);
+  int& other = S::cut_bound(alpha, beta);
   const Key entry_hash = hash_key, entry_pawn = pawn_key;
   TAMSIN_CHECK_KEYS("quiescence node");
 
@@ -32,11 +32,10 @@ int quiesce_body(int alpha, int beta, int material, int q) {
   ++node_count;
   in_check[q] = 0;
 
-  // Table probe, read only: engine bucket +1 with side 1, opponent +2 with side 2.
+  // Table probe, read only.
   {
-    int score = 0, slot = -1;
-    const TTBucket* bucket = nullptr;
-    if (tt_probe(S::side_code, depth_limit - q, alpha, beta, score, slot, bucket) == ProbeResult::Cutoff) return score;
+    int score = 0;
+    if (tt_probe_window(S::side_code, depth_limit - q, alpha, beta, score) == ProbeResult::Cutoff) return score;
   }
 
   // Lazy cut. Engine: material - 250 >= beta returns beta; opponent:
@@ -84,23 +83,12 @@ int quiesce_body(int alpha, int beta, int material, int q) {
     }
     // Exchange filter for a capture by a bigger piece, except a pawn reaching
     // the last rank (engine: to above 90, opponent: to 28 or below).
-    if (piece_value[r.victim] < piece_value[r.piece] && !(r.piece == S::pawn && S::promotes(r.to))) {
-      int accepted;
-      if constexpr (S::is_engine) {
-        // Engine: skipped outright above ply 60 (the test itself rejects there).
-        accepted = engine_capture_test(r.to, r.victim);
-      } else {
-        // Opponent: no ply limit.
-        accepted = opponent_capture_test(r.to, r.victim);
-      }
-      if (!accepted) {
-        unmake();
-        continue;
-      }
+    if (piece_value[r.victim] < piece_value[r.piece] && !(r.piece == S::pawn && S::promotes(r.to)) &&
+        !S::capture_test(r.to, r.victim)) {
+      unmake();
+      continue;
     }
-    int score;
-    if constexpr (S::is_engine) score = quiesce_opponent(beta, alpha, m);
-    else score = quiesce_engine(alpha, beta, m);
+    const int score = S::child_quiesce(alpha, beta, m);
     unmake();
     // Engine: score > alpha raises alpha, cutoff at alpha >= beta; opponent:
     // score < beta lowers beta, cutoff at beta <= alpha.
@@ -117,7 +105,7 @@ template <class S>
 int quiesce(int alpha, int beta, int material) {
   // The ply limit returns the bound the caller cannot prefer: beta for the
   // engine, alpha for the opponent.
-  if (ply > MAX_SEARCH_PLY) return S::is_engine ? beta : alpha;
+  if (ply > MAX_SEARCH_PLY) return S::cut_bound(alpha, beta);
   const int q = ++ply;
   pv_from[q][0] = 0;
   const int result = quiesce_body<S>(alpha, beta, material, q);
