@@ -453,8 +453,9 @@ int node_body(Node<S>& n, int& extension) {
   if (n.d > 0) {
     if (killer_cutoff(n)) return n.result;
     // Castling is the engine's alone: the opponent never castles in the search.
-    if constexpr (S::is_engine)
+    if constexpr (S::is_engine) {
       if (castling_cutoff(n)) return n.result;
+    }
     if (quiet_cutoff(n)) return n.result;
   }
   return end_of_node(n);
