@@ -2,7 +2,6 @@
 
 #include "search/debug_checks.h"
 #include "eval/eval.h"
-#include "search/exchange.h"
 #include "search/make.h"
 #include "search/ordering.h"
 #include "search/search_side.h"
