@@ -1,7 +1,9 @@
 // Side traits of the searches: on top of the generator traits, everything in
-// which an engine-to-move node and an opponent-to-move node differ. Scores
-// are always the engine's; the engine side raises alpha and cuts at beta,
-// the opponent side lowers beta and cuts at alpha.
+// which an engine-to-move node and an opponent-to-move node differ, the
+// mirrored routines each calls included (child, null-move and quiescence
+// searches, the capture test, quiet generation). Scores are always the
+// engine's; the engine side raises alpha and cuts at beta, the opponent side
+// lowers beta and cuts at alpha.
 #pragma once
 #include <cstdint>
 
