@@ -19,7 +19,7 @@ Key zobrist[NUM_CODES * 128];
 Key hash_key;
 Key pawn_key;
 int32_t engine_colour = WHITE;
-int32_t castle_rights = 3;
+int32_t castle_rights = CASTLE_BOTH_SIDES;
 int32_t move_number = 0;
 char engine_move_text[512][8];
 char opp_move_text[512][8];
@@ -71,14 +71,6 @@ constexpr int kEngineBackWhite[8] = {E_ROOK, E_KNIGHT, E_BISHOP, E_QUEEN, E_KING
 constexpr int kEngineBackBlack[8] = {E_ROOK, E_KNIGHT, E_BISHOP, E_KING, E_QUEEN, E_BISHOP, E_KNIGHT, E_ROOK};
 constexpr int kOppBackWhite[8] = {O_ROOK, O_KNIGHT, O_BISHOP, O_QUEEN, O_KING, O_BISHOP, O_KNIGHT, O_ROOK};
 constexpr int kOppBackBlack[8] = {O_ROOK, O_KNIGHT, O_BISHOP, O_KING, O_QUEEN, O_BISHOP, O_KNIGHT, O_ROOK};
-
-struct CastleGeometry {
-  int king_from, king_to, rook_from, rook_to;
-};
-// The opponent's castlings by code 1..4 (index 0 unused).
-constexpr CastleGeometry kOppCastle[5] = {
-    {0, 0, 0, 0}, {95, 97, 98, 96}, {95, 93, 91, 94}, {94, 92, 91, 93}, {94, 96, 98, 95},
-};
 
 }  // namespace
 
@@ -151,8 +143,8 @@ void apply_move(int from, int to) {
   if (from < 0 || from >= BOARD_CELLS || to < 0 || to >= BOARD_CELLS) return;
   if (to < 29 && board[from] == O_PAWN) board[from] = opp_promo_piece;
   if (board[from] == E_PAWN && to > 90) board[from] = E_QUEEN;
-  if (from >= 1 && from <= 4) {
-    const CastleGeometry& g = kOppCastle[from];
+  if (is_opp_castle_code(from)) {
+    const CastleSquares& g = opp_castle(from);
     board[g.king_from] = EMPTY;
     board[g.rook_from] = EMPTY;
     board[g.king_to] = O_KING;

@@ -13,6 +13,15 @@ struct ExitProcess {
 
 int engine_main(int argc, char** argv);
 
+// Puts every per-game global back to its value at process start: the move
+// number, castling rights, book probes, the record's move texts, the position
+// history, the transposition and history tables, the reply being read, the
+// prediction, the take-back state, the poll counter and the search path (ply,
+// stop state, pondering). No input or output. The settings that outlive a
+// game (time control, pondering on or off), the tables filled at start-up and
+// the learning table (read again by the game start) are left alone.
+void reset_game_state();
+
 // Installs the hooks the lower layers call up through: the parser's command
 // words and the quiet generator's clock and input poll.
 void install_driver_hooks();

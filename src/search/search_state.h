@@ -20,6 +20,10 @@ extern Key key_history[MAX_PLY];
 extern int32_t static_eval[MAX_PLY];
 
 extern int32_t node_count;
+// Why the search is to end: STOP_NONE while it runs; STOP_NOW to end it with
+// the best move found so far (the clock, a reply read while pondering);
+// STOP_TAKE_BACK when a take-back word was read while pondering.
+constexpr int32_t STOP_NONE = 0, STOP_NOW = 1, STOP_TAKE_BACK = 2;
 extern int32_t stop_search;
 extern int32_t root_alpha;
 extern int32_t root_beta;
