@@ -4,6 +4,7 @@
 #include "book/learn.h"
 #include "book/text_file.h"
 #include "core/board.h"
+#include "io/io.h"
 
 namespace tamsin {
 
@@ -26,7 +27,7 @@ int learning_window_open() { return move_number - last_book_move < LEARN_WINDOW 
 void read_learning() {
   std::FILE* f = std::fopen(learn_file_name(), "r");
   if (f == nullptr) {
-    std::fputs("Couldn't read learn file\n", stderr);
+    err("Couldn't read learn file\n");
     return;
   }
   char line[TEXT_LINE_SIZE];
@@ -65,7 +66,7 @@ void write_learning() {
   if (!learning_window_open()) return;
   ReplacingFile out(learn_file_name());
   if (!out.is_open()) {
-    std::fputs("Couldn't write learn file\n", stderr);
+    err("Couldn't write learn file\n");
     return;
   }
   std::FILE* f = out.get();
@@ -73,7 +74,7 @@ void write_learning() {
     std::fprintf(f, "%ld\n%d\n%d\n%d\n%d\n", static_cast<long>(static_cast<int32_t>(learn_key[i])), learn_score[i],
                  learn_from[i], learn_to[i], learn_depth[i]);
   }
-  if (!out.commit()) std::fputs("Couldn't write learn file\n", stderr);
+  if (!out.commit()) err("Couldn't write learn file\n");
 }
 
 }  // namespace tamsin

@@ -34,10 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   increment_mode = 1;
   time_increment = 0;
   time_left = 0;
-  move_number = 0;
-  castle_rights = 3;
-  en_passant_square = 0;
-  clear_position_history();
+  reset_game_state();
   try {
     pregame_handshake();
     compute_keys();
