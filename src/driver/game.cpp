@@ -116,6 +116,9 @@ void read_opponent_move() {
       compute_keys();
       return;
     }
+    // No reply played yet: a text the poll stored while pondering for a reply
+    // the legality test refused leaves the record.
+    clear_opp_move_text(move_number);
     read_line_or_quit(line, sizeof line);
     if (is_take_back_word(line)) stop_search = STOP_TAKE_BACK;
     else parse_move(line, &input_from, &input_to);

@@ -49,8 +49,7 @@ void take_back_pair() {
   --move_number;
   // The two moves taken back leave the record.
   if (move_number + 1 < 512) engine_move_text[move_number + 1][0] = '\0';
-  const int opp_index = opp_text_index_after_engine_move(move_number);
-  if (opp_index >= 1 && opp_index < 512) opp_move_text[opp_index][0] = '\0';
+  clear_opp_move_text(move_number);
   en_passant_square = 0;  // the position after the earlier move is all the history keeps
   list_replies();
 }

@@ -238,6 +238,19 @@ TEST_F(GameE2E, PromotionPrintsQAndTheRecordDoesNot) {
   EXPECT_EQ(record[10], "5. h7g8 ");
 }
 
+TEST_F(GameE2E, ReplyRefusedWhilePonderingStaysOutOfTheRecord) {
+  // After 2. Bb5 the d7 pawn is pinned: d7d5 is a listed reply that the
+  // legality test refuses. It is read inside the search on the opponent's
+  // time; "exit" then writes the record.
+  const std::vector<std::string> game = {"e2e4", "e7e5", "f1b5"};
+  const EngineRun r = play_script(WHITE, game, "d7d5\nexit\n");
+  EXPECT_EQ(r.status, 0);
+  const std::vector<std::string> record = split_lines(slurp(dir_ + "/chess.txt"));
+  ASSERT_EQ(record.size(), 8u);
+  EXPECT_EQ(record[6], "1. e2e4 e7e5");
+  EXPECT_EQ(record[7], "2. f1b5 ");
+}
+
 TEST_F(GameE2E, EngineWithoutALegalMoveEndsTheGameAndTheNextOneStarts) {
   struct Case {
     const char* name;
