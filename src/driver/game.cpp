@@ -195,6 +195,10 @@ int engine_main(int argc, char** argv) {
   if (argc > 1 && argv[1][0] == '-') return 0;
   init_zobrist();
   std::signal(SIGPIPE, SIG_IGN);
+  // A GUI of the old protocol interrupts its engine before "?" and before
+  // commands while the engine may be thinking; the commands themselves say
+  // what to do, so the signal is ignored.
+  std::signal(SIGINT, SIG_IGN);
   install_driver_hooks();
   for (;;) {
     try {
