@@ -72,6 +72,15 @@ extern int32_t chosen_to;
 extern int32_t ply;          // root is ply 1; the engine moves at odd plies
 extern int32_t depth_limit;  // ply at which the full-width search ends
 
+// The pieces on the board: one scan, the count of each piece code and the
+// square colours of each side's bishops (bit 1 dark squares, bit 2 light).
+struct MaterialCount {
+  int32_t of[NUM_CODES] = {};
+  int32_t engine_bishop_colours = 0;
+  int32_t opp_bishop_colours = 0;
+};
+MaterialCount count_material();
+
 void setup_position();
 void build_piece_lists();
 void compute_keys();

@@ -8,8 +8,8 @@
 
 namespace tamsin {
 
-constexpr int engine_win_score = 10000;    // an engine node at ply q that can take the king: 10000 - 7q
-constexpr int engine_loss_score = -20000;  // an opponent node at ply q that can take the king: 7q - 20000
+constexpr int ENGINE_WIN_SCORE = 10000;    // an engine node at ply q that can take the king: 10000 - 7q
+constexpr int ENGINE_LOSS_SCORE = -20000;  // an opponent node at ply q that can take the king: 7q - 20000
 constexpr int MATE_PLY_STEP = 7;
 constexpr int SCORE_INFINITY = 32000;      // the widest window bound
 constexpr int MAX_SEARCH_PLY = 60;         // a node called from a ply above this returns at once

@@ -252,6 +252,6 @@ inline bool engine_mates_within(int moves) {
 }
 
 // Score of a mate given by the engine in n moves, found from the root.
-constexpr int engine_mates_in(int n) { return engine_win_score - MATE_PLY_STEP * (2 * n + 1); }
+constexpr int engine_mates_in(int n) { return ENGINE_WIN_SCORE - MATE_PLY_STEP * (2 * n + 1); }
 
 }  // namespace tamsin::testing_support
