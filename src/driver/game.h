@@ -26,4 +26,10 @@ void reset_game_state();
 // words and the quiet generator's clock and input poll.
 void install_driver_hooks();
 
+// Run instead of the console when the process's first line is "uci"; returns
+// the exit status. The program entry installs it (nullptr: "uci" is read as
+// any other line).
+using ProtocolEntry = int (*)();
+extern ProtocolEntry uci_entry;
+
 }  // namespace tamsin
