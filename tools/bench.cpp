@@ -23,6 +23,7 @@
 #include "core/fen.h"
 #include "core/geometry.h"
 #include "driver/game.h"
+#include "engine/reset.h"
 #include "core/position_history.h"
 #include "io/io.h"
 #include "search/ordering.h"

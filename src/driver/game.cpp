@@ -14,6 +14,7 @@
 #include "driver/poll.h"
 #include "driver/predict.h"
 #include "driver/record.h"
+#include "engine/reset.h"
 #include "eval/eval.h"
 #include "io/io.h"
 #include "movegen/generate.h"
@@ -163,31 +164,16 @@ void game_loop() {
 
 }  // namespace
 
-void reset_game_state() {
-  move_number = 0;
-  en_passant_square = 0;
-  book_tries = 2;
-  castle_rights = CASTLE_BOTH_SIDES;
-  clear_position_history();
-  for (auto& t : engine_move_text) t[0] = '\0';
-  for (auto& t : opp_move_text) t[0] = '\0';
-  tt_clear();
-  clear_history_table();
-  input_from = input_to = 0;
+void reset_driver_state() {
   pred_from = pred_to = 0;
   opponent_moved_first = false;
   poll_counter = 0;
-  ply = 1;
-  stop_search = STOP_NONE;
-  pondering = 0;
-#if TAMSIN_DEBUG_CHECKS
-  debug_promoted_pawns = Key{};
-#endif
 }
 
 void install_driver_hooks() {
   command_handler = driver_command;
   poll_hook = poll_input;
+  front_end_reset = reset_driver_state;
 }
 
 int engine_main(int argc, char** argv) {

@@ -13,17 +13,13 @@ struct ExitProcess {
 
 int engine_main(int argc, char** argv);
 
-// Puts every per-game global back to its value at process start: the move
-// number, castling rights, book probes, the record's move texts, the position
-// history, the transposition and history tables, the reply being read, the
-// prediction, the take-back state, the poll counter and the search path (ply,
-// stop state, pondering). No input or output. The settings that outlive a
-// game (time control, pondering on or off), the tables filled at start-up and
-// the learning table (read again by the game start) are left alone.
-void reset_game_state();
+// The console driver's own per-game state (installed as front_end_reset):
+// the prediction, the take-back state and the poll counter.
+void reset_driver_state();
 
 // Installs the hooks the lower layers call up through: the parser's command
-// words and the quiet generator's clock and input poll.
+// words, the quiet generator's clock and input poll, and the driver's part of
+// the per-game reset.
 void install_driver_hooks();
 
 // Run instead of the console when the process's first line is "uci"; returns

@@ -47,11 +47,11 @@ Running run;
 // 10000 - 7q for the engine and 7q - 20000 against it.
 int mate_moves(int score) {
   if (score > 8000) {
-    const int q = (engine_win_score - score) / MATE_PLY_STEP;
+    const int q = (ENGINE_WIN_SCORE - score) / MATE_PLY_STEP;
     return std::max(1, (q - 1) / 2);
   }
-  if (score < -8000 && score >= engine_loss_score) {
-    const int q = (score - engine_loss_score) / MATE_PLY_STEP;
+  if (score < -8000 && score >= ENGINE_LOSS_SCORE) {
+    const int q = (score - ENGINE_LOSS_SCORE) / MATE_PLY_STEP;
     return -std::max(1, (q - 2) / 2);
   }
   return 0;

@@ -11,6 +11,7 @@
 
 #include "book/book.h"
 #include "driver/game.h"
+#include "engine/reset.h"
 #include "core/board.h"
 #include "core/geometry.h"
 

@@ -13,6 +13,7 @@
 #include "core/board.h"
 #include "core/geometry.h"
 #include "driver/game.h"
+#include "engine/reset.h"
 #include "core/position_history.h"
 #include "driver/poll.h"
 #include "io/io.h"

@@ -18,6 +18,7 @@
 #include "core/notation.h"
 #include "core/position_history.h"
 #include "driver/game.h"
+#include "engine/reset.h"
 #include "driver/game_end.h"
 #include "driver/poll.h"
 #include "driver/predict.h"
@@ -38,7 +39,8 @@ std::string texts(const char (&cells)[512][8]) {
 
 int filled_buckets() {
   int n = 0;
-  for (const TTBucket& b : tt) {
+  for (uint32_t k = 0; k < tt_buckets; ++k) {
+    const TTBucket& b = tt[k];
     bool used = false;
     for (int i = 0; i < 2; ++i)
       used = used || b.key[i].lo || b.key[i].hi || b.bound[i] || b.score[i] || b.depth[i] || b.side[i] || b.from[i] ||

@@ -10,6 +10,7 @@
 
 #include "book/book.h"
 #include "driver/game.h"
+#include "engine/reset.h"
 #include "book/learn.h"
 #include "core/board.h"
 #include "fuzz_common.h"

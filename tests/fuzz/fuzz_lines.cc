@@ -13,6 +13,7 @@
 #include "movegen/replies.h"
 #include "driver/commands.h"
 #include "driver/game.h"
+#include "engine/reset.h"
 #include "driver/game_end.h"
 #include "driver/record.h"
 #include "core/position_history.h"

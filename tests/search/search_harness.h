@@ -13,6 +13,7 @@
 #include "core/geometry.h"
 #include "core/notation.h"
 #include "driver/game.h"
+#include "engine/reset.h"
 #include "driver/poll.h"
 #include "movegen/attack.h"
 #include "movegen/generate.h"
