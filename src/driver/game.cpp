@@ -12,6 +12,7 @@
 #include "core/board.h"
 #include "core/geometry.h"
 #include "core/notation.h"
+#include "driver/command_line.h"
 #include "driver/game_end.h"
 #include "driver/io.h"
 #include "driver/predict.h"
@@ -458,7 +459,8 @@ void write_record_and_exit() {
 
 int engine_main(int argc, char** argv) {
   for (int& v : null_move_made) v = 0;
-  if (argc > 1 && argv[1][0] == '-') return 0;
+  const int status = read_command_line(argc, argv);
+  if (status != kKeepPlaying) return status;
   init_zobrist();
   std::signal(SIGPIPE, SIG_IGN);
   command_handler = driver_command;
