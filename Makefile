@@ -2,9 +2,12 @@
 #   make play   build the Release engine and start it
 #   make test   install what is missing, build and run the whole test suite
 #               (unit tests, games against Fairy-Max, hostile input, fuzzing)
+#   make install [PREFIX=/usr/local]   binary, books, manual page, xboard registration
+#   make deb    build/tamsin_<version>_<arch>.deb
 JOBS ?= $(shell nproc)
+PREFIX ?= /usr/local
 
-.PHONY: deps deps-build release play test test-release test-sanitize fuzz-short fuzz clean
+.PHONY: deps deps-build release play install deb test test-release test-sanitize fuzz-short fuzz clean
 
 deps:
 	@bash scripts/setup-deps.sh test
@@ -18,6 +21,13 @@ release: deps-build
 
 play: release
 	@./build/release/tamsin
+
+install: release
+	cmake --install build/release --prefix $(PREFIX)
+
+deb: release
+	@bash scripts/setup-deps.sh deb
+	@bash scripts/make-deb.sh build/release build
 
 test-release: deps
 	cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Release >/dev/null
