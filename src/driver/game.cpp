@@ -13,6 +13,7 @@
 #include "core/geometry.h"
 #include "core/notation.h"
 #include "driver/command_line.h"
+#include "driver/console.h"
 #include "driver/game_end.h"
 #include "driver/io.h"
 #include "driver/predict.h"
@@ -108,6 +109,7 @@ void take_en_passant_victim(int from, int to) {
 int opp_text_index_after_engine_move(int n) { return engine_colour == WHITE ? n : n + 1; }
 
 void apply_opponent_move(int from, int to) {
+  console_opponent_move(from, to);
   opponent_move_rights(to);
   take_en_passant_victim(from, to);
   en_passant_square = 0;
@@ -161,6 +163,7 @@ void take_back_pair() {
   if (opp_index >= 1 && opp_index < 512) opp_move_text[opp_index][0] = '\0';
   en_passant_square = 0;  // the position after the earlier move is all the history keeps
   list_replies();
+  take_console_view(ConsoleView::TakenBack);
 }
 
 namespace {
@@ -236,6 +239,7 @@ void play_engine_move() {
   record_position();
   compute_keys();
   list_replies();
+  take_console_view(ConsoleView::EngineMoved);
 }
 
 // Reads and plays the opponent's move (game loop step E).
@@ -249,7 +253,7 @@ void read_opponent_move() {
         stop_search = 2;
         continue;
       }
-      parse_move(line, &input_from, &input_to);
+      read_console_line(line);
       stop_search = 0;
       continue;
     }
@@ -263,7 +267,7 @@ void read_opponent_move() {
     }
     read_line_or_quit(line, sizeof line);
     if (is_take_back_word(line)) stop_search = 2;
-    else parse_move(line, &input_from, &input_to);
+    else read_console_line(line);
   }
 }
 
@@ -402,8 +406,9 @@ void pregame_handshake() {
     } else {
       build_piece_lists();
       list_replies();
+      take_console_view(ConsoleView::Listed);
       record_position();
-      parse_move(line, &input_from, &input_to);
+      read_console_line(line);
       if (is_listed_reply() && opponent_reply_legal(input_from, input_to)) {
         copy_move_text(opp_move_text[1], move_to_text(input_from, input_to));
         apply_opponent_move(input_from, input_to);
@@ -461,6 +466,7 @@ int engine_main(int argc, char** argv) {
   for (int& v : null_move_made) v = 0;
   const int status = read_command_line(argc, argv);
   if (status != kKeepPlaying) return status;
+  if (board_mode) start_board_mode();
   init_zobrist();
   std::signal(SIGPIPE, SIG_IGN);
   command_handler = driver_command;
