@@ -33,9 +33,9 @@ TEST(BoardDiagram, RanksEightToOneFilesAToHThenSideLastMoveAndFen) {
 }
 
 TEST(BoardDiagram, SymbolsForBothColoursAndNoLastMove) {
-  const std::string d = board_diagram(from_fen("k7/8/8/8/8/8/8/QK6 w - - 0 1"), true, "");
+  const std::string d = board_diagram(from_fen("k7/8/8/8/8/8/8/1Q1K4 w - - 0 1"), true, "");
   EXPECT_NE(d.find("8 | \u265A . . . . . . . |\n"), std::string::npos) << d;
-  EXPECT_NE(d.find("1 | \u2655 \u2654 . . . . . . |\n"), std::string::npos) << d;
+  EXPECT_NE(d.find("1 | . \u2655 . \u2654 . . . . |\n"), std::string::npos) << d;
   EXPECT_NE(d.find("White to move; last move: none\n"), std::string::npos) << d;
 }
 
