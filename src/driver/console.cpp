@@ -165,13 +165,17 @@ void take_console_view(ConsoleView how) {
     view_known = false;
     return;
   }
+  // After the engine's move the console's position follows that move, which
+  // keeps the counters, the castling rights and the en-passant square as the
+  // rules have them; otherwise it is read from the board afresh.
   rules::Move move;
   if (how == ConsoleView::EngineMoved && view_known && move_between(view, now, &move)) {
     last_move = numbered_move(view, move);
+    rules::make_move(view, move);
   } else {
     last_move = record_last_move();
+    view = now;
   }
-  view = now;
   view_known = true;
   if (!board_mode || how == ConsoleView::Listed) return;
   if (how == ConsoleView::EngineMoved) out("Tamsin plays %s, %s\n", last_move.c_str(), score_text().c_str());
