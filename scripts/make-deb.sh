@@ -10,9 +10,9 @@ out="$(cd "$2" && pwd)"
 root_dir="$(cd "$(dirname "$0")/.." && pwd)"
 umask 022
 
-version="$(sed -n 's/.*kVersionText = "\(.*\)";.*/\1/p' "$root_dir/src/driver/game.h" | awk '{print $NF}')"
+version="$(sed -n 's/.*kVersionText = "\(.*\)";.*/\1/p' "$root_dir/src/core/version.h" | awk '{print $NF}')"
 arch="$(dpkg --print-architecture)"
-[ -n "$version" ] || { echo "make-deb: no version in src/driver/game.h" >&2; exit 1; }
+[ -n "$version" ] || { echo "make-deb: no version in src/core/version.h" >&2; exit 1; }
 
 stage="$(mktemp -d)"
 trap 'rm -rf "$stage"' EXIT

@@ -5,8 +5,8 @@
 
 #include "book/book.h"
 #include "book/data_dir.h"
-#include "driver/game.h"
-#include "driver/io.h"
+#include "core/version.h"
+#include "io/io.h"
 
 namespace tamsin {
 

@@ -11,9 +11,10 @@
 #include "core/notation.h"
 #include "driver/board_diagram.h"
 #include "driver/command_line.h"
-#include "driver/game.h"
-#include "driver/io.h"
 #include "driver/move_input.h"
+#include "driver/record.h"
+#include "io/io.h"
+#include "movegen/replies.h"
 #include "rules/chess.h"
 
 namespace tamsin {

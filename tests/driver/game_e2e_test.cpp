@@ -8,8 +8,8 @@
 
 #include "core/board.h"
 #include "core/notation.h"
+#include "core/position_history.h"
 #include "driver/game_e2e_fixture.h"
-#include "driver/game_end.h"
 
 namespace tamsin {
 namespace {
