@@ -3,6 +3,8 @@
 // own book in the scratch directory, the person's as input lines).
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -163,6 +165,58 @@ TEST_F(ConsoleE2E, BoardModeShowsEveryMoveAndExplainsRefusedOnes) {
   EXPECT_GE(find(r.out, "Black to move; last move: 13. a5"), 0);
   EXPECT_GE(find(r.out, "Tamsin plays 1... e5, book move"), 0);
   EXPECT_GE(find(r.out, "Tamsin plays 10... O-O, book move"), 0);
+}
+
+// Input the engine read before it knew algebraic moves and the word "board"
+// (coordinate moves, castling words, take-backs, command words, lines it
+// ignores) still gives exactly the output it gave then. The transcripts in
+// tests/data/console were made by the engine as it was before; with
+// TAMSIN_WRITE_TRANSCRIPTS=1 (and TAMSIN_E2E_BINARY naming such a build) the
+// test writes them instead of comparing.
+TEST_F(ConsoleE2E, DefaultModeOutputForEarlierInputIsUnchanged) {
+  struct Transcript {
+    const char* file;
+    const ScriptedGame* game;
+    const char* start;  // lines before the person's first move
+    // Lines given before the person's move of the same index; "again" stands
+    // for the person's previous move, played again after a take-back.
+    std::vector<std::pair<size_t, std::string>> extra;
+  };
+  const Transcript transcripts[] = {
+      {"default_engine_black.txt", &kEngineBlack, "easy\nlevel 40 5 0\nhello\n",
+       {{3, "\nxyzzy\ne2e5\nhelp\ntime 30000\notim 100\n"}, {6, "undo\nagain\n"}, {9, "O-O-O\na1a3\nboards\n"}}},
+      {"default_engine_white.txt", &kEngineWhite, "hard\nlevel 40 5 0\ngo\n",
+       {{2, "remove\nagain\n"}, {4, "O-O-O\nooo\nd8d1\n\n"}, {7, "UNDO\nagain\nhelp me\n"}}},
+  };
+  const bool write = std::getenv("TAMSIN_WRITE_TRANSCRIPTS") != nullptr;
+  for (const Transcript& t : transcripts) {
+    SCOPED_TRACE(t.file);
+    const std::string lines = opponent_lines(t.game->engine, t.game->script);
+    std::vector<std::string> moves;
+    for (size_t at = 0, nl; (nl = lines.find('\n', at)) != std::string::npos; at = nl + 1)
+      moves.push_back(lines.substr(at, nl - at));
+    std::string in = t.start;
+    for (size_t k = 0; k < moves.size(); ++k) {
+      for (const auto& [index, text] : t.extra) {
+        if (index != k) continue;
+        std::string extra = text;
+        const size_t again = extra.find("again");
+        if (again != std::string::npos) extra.replace(again, 5, moves[k - 1]);
+        in += extra;
+      }
+      in += moves[k] + "\n";
+    }
+    write_script_book(t.game->engine, t.game->script);
+    const EngineRun r = run(in + "exit\n");
+    const std::string transcript = joined(r.out) + "-- chess.txt --\n" + slurp(dir_ + "/chess.txt");
+    const std::string path = std::string(TAMSIN_TEST_DATA_DIR) + "/console/" + t.file;
+    if (write) {
+      std::ofstream(path, std::ios::binary) << transcript;
+      continue;
+    }
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(transcript, slurp(path));
+  }
 }
 
 }  // namespace
