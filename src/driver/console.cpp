@@ -169,6 +169,12 @@ void take_console_view(ConsoleView how) {
   // After the engine's move the console's position follows that move, which
   // keeps the counters, the castling rights and the en-passant square as the
   // rules have them; otherwise it is read from the board afresh.
+  // The engine's first move as white is made from the initial position,
+  // which no reply list was built for.
+  if (how == ConsoleView::EngineMoved && engine_colour == WHITE && move_number == 1) {
+    view = rules::start_position();
+    view_known = true;
+  }
   rules::Move move;
   if (how == ConsoleView::EngineMoved && view_known && move_between(view, now, &move)) {
     last_move = numbered_move(view, move);

@@ -165,6 +165,10 @@ TEST_F(ConsoleE2E, BoardModeShowsEveryMoveAndExplainsRefusedOnes) {
   EXPECT_GE(find(r.out, "Black to move; last move: 13. a5"), 0);
   EXPECT_GE(find(r.out, "Tamsin plays 1... e5, book move"), 0);
   EXPECT_GE(find(r.out, "Tamsin plays 10... O-O, book move"), 0);
+  const EngineRun w = play(kEngineWhite, true, false, "exit\n", {"--board"});
+  EXPECT_GE(find(w.out, "Tamsin plays 1. b4, book move"), 0);
+  EXPECT_GE(find(w.out, "Tamsin plays 6. Kxd1, book move"), 0);
+  EXPECT_GE(find(w.out, "White to move; last move: 5... cxd1=N"), 0);
 }
 
 // Input the engine read before it knew algebraic moves and the word "board"
