@@ -1,5 +1,5 @@
 # One-command entry points over CMake.
-#   make play   build the Release engine and start it
+#   make play   build the Release engine and start it (board shown, no chatter)
 #   make test   install what is missing, build and run the whole test suite
 #               (unit tests, games against Fairy-Max, hostile input, fuzzing)
 #   make install [PREFIX=/usr/local]   binary, books, manual page, xboard registration
@@ -20,7 +20,7 @@ release: deps-build
 	cmake --build build/release -j $(JOBS)
 
 play: release
-	@./build/release/tamsin
+	@./build/release/tamsin --board
 
 install: release
 	cmake --install build/release --prefix $(PREFIX)
