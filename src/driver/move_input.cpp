@@ -157,6 +157,7 @@ PersonMove read_person_move(const Position& pos, std::string_view text, rules::M
     case rules::SanResult::Ok: return PersonMove::Accepted;
     case rules::SanResult::Malformed: return PersonMove::NotAMove;
     case rules::SanResult::Ambiguous:
+      if (algebraic_parts(text).to < 0) return PersonMove::NotAMove;
       *why = "Ambiguous move " + shown + ": " + ambiguity(pos, algebraic_parts(text));
       return PersonMove::Ambiguous;
     case rules::SanResult::Illegal: break;
@@ -168,6 +169,10 @@ PersonMove read_person_move(const Position& pos, std::string_view text, rules::M
     return PersonMove::Illegal;
   }
   const AlgebraicParts p = algebraic_parts(text);
+  if (p.to < 0) {
+    *why = "Illegal move " + shown + ": it is no move of this position";
+    return PersonMove::Illegal;
+  }
   const int last_rank = pos.side == 0 ? 7 : 0;
   if (p.kind == rules::PAWN && p.to >= 0 && rules::rank_of(p.to) != last_rank && bare.size() > 2 &&
       std::strchr("NBRQ", bare.back()) != nullptr) {
