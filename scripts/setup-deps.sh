@@ -1,21 +1,23 @@
 #!/usr/bin/env bash
 # Installs what is missing: with "build" the Debian packages that building the
-# engine needs; with "windows" the cross compiler and zip for tamsin.exe and
-# its archive; with "test" (the default) also what the tests need, and the
-# referee's pinned npm packages (tests/referee/package-lock.json). The Windows
-# cross compiler and wine are optional for "test": where they cannot be
-# installed, the tests of tamsin.exe are left out.
+# engine needs; with "deb" also what building its Debian package needs; with
+# "windows" the cross compiler and zip for tamsin.exe and its archive; with
+# "test" (the default) also what the tests need, and the referee's pinned npm
+# packages (tests/referee/package-lock.json). The Windows cross compiler and
+# wine are optional for "test": where they cannot be installed, the tests of
+# tamsin.exe are left out.
 set -euo pipefail
 mode="${1:-test}"
 packages=(cmake g++ make)
 optional=()
 windows_packages=(g++-mingw-w64-x86-64-posix)
 if [ "$mode" = test ]; then
-  packages+=(libgtest-dev python3 nodejs npm fairymax clang libclang-rt-14-dev time)
+  packages+=(libgtest-dev python3 nodejs npm fairymax clang libclang-rt-14-dev time dpkg-dev groff-base)
   optional=("${windows_packages[@]}" wine wine64)
 elif [ "$mode" = windows ]; then
   packages=(cmake make zip "${windows_packages[@]}")
 fi
+[ "$mode" = deb ] && packages+=(dpkg-dev)
 missing() {
   local pkg
   for pkg in "$@"; do

@@ -5,6 +5,7 @@
 
 #include "core/board.h"
 #include "core/notation.h"
+#include "driver/console.h"
 #include "driver/game.h"
 #include "driver/game_end.h"
 #include "driver/record.h"
@@ -135,10 +136,12 @@ void pregame_handshake() {
     } else {
       build_piece_lists();
       list_replies();
+      take_console_view(ConsoleView::Listed);
       record_position();
-      parse_move(line, &input_from, &input_to);
+      read_console_line(line);
       if (is_listed_reply() && opponent_reply_legal(input_from, input_to)) {
         copy_move_text(opp_move_text[1], move_to_text(input_from, input_to));
+        console_opponent_move(input_from, input_to);
         apply_opponent_move(input_from, input_to);
         opponent_moved_first = true;
         return;

@@ -5,6 +5,7 @@
 
 #include "core/notation.h"
 #include "driver/commands.h"
+#include "driver/console.h"
 #include "driver/predict.h"
 #include "driver/record.h"
 #include "io/io.h"
@@ -77,12 +78,13 @@ void poll_input() {
       stop_search = STOP_TAKE_BACK;
       return;
     }
-    parse_move(line, &input_from, &input_to);
+    read_console_line(line);
     if (is_listed_reply()) break;
   }
   // move_number is one above the engine's last move while pondering.
   store_opp_move_text(move_number - 1);
   if (input_from == pred_from && input_to == pred_to && opp_promo_piece == O_QUEEN) {
+    console_opponent_move(pred_from, pred_to);
     prediction_confirmed();
     return;
   }

@@ -14,10 +14,13 @@ bool chatter_muted = false;
 // Bytes read from the input but not yet handed out as lines.
 LineBuffer pending;
 
-void vwrite(io_system::Stream stream, const char* fmt, va_list ap) {
+OutputFilter output_filter = nullptr;
+
+void vwrite(io_system::Stream stream, const char* fmt, va_list ap, OutputFilter keep) {
   char buf[4096];
   const int n = std::vsnprintf(buf, sizeof buf, fmt, ap);
   if (n <= 0) return;
+  if (keep != nullptr && !keep(buf)) return;
   io_system::write_all(stream, buf,
                        static_cast<size_t>(n < static_cast<int>(sizeof buf) ? n : static_cast<int>(sizeof buf) - 1));
 }
@@ -40,14 +43,14 @@ void out(const char* fmt, ...) {
   if (chatter_muted) return;
   va_list ap;
   va_start(ap, fmt);
-  vwrite(io_system::Stream::Out, fmt, ap);
+  vwrite(io_system::Stream::Out, fmt, ap, output_filter);
   va_end(ap);
 }
 
 void out_line(const char* fmt, ...) {
   va_list ap;
   va_start(ap, fmt);
-  vwrite(io_system::Stream::Out, fmt, ap);
+  vwrite(io_system::Stream::Out, fmt, ap, nullptr);
   va_end(ap);
 }
 
@@ -56,9 +59,11 @@ void set_chatter_muted(bool muted) { chatter_muted = muted; }
 void err(const char* fmt, ...) {
   va_list ap;
   va_start(ap, fmt);
-  vwrite(io_system::Stream::Err, fmt, ap);
+  vwrite(io_system::Stream::Err, fmt, ap, nullptr);
   va_end(ap);
 }
+
+void set_output_filter(OutputFilter keep) { output_filter = keep; }
 
 void set_io_fds(int new_in, int new_out, int new_err) {
   io_system::redirect(new_in, new_out, new_err);

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdio>
+#include <string>
 
 namespace tamsin {
 
@@ -24,5 +25,9 @@ bool replace_file(const char* temp, const char* target);
 // the system allows, or a name that does not fit, leaves the last name found.
 // Where the system has no such links, out is path itself.
 void follow_links(const char* path, char* out, size_t size);
+
+// The running program's own file, as a name the file functions open; empty
+// when the system cannot tell.
+std::string executable_path();
 
 }  // namespace tamsin

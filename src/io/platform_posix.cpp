@@ -36,4 +36,11 @@ void follow_links(const char* path, char* out, size_t size) {
   }
 }
 
+std::string executable_path() {
+  char path[4096];
+  const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path);
+  if (n <= 0 || static_cast<size_t>(n) >= sizeof path) return {};
+  return std::string(path, static_cast<size_t>(n));
+}
+
 }  // namespace tamsin

@@ -23,4 +23,22 @@ bool replace_file(const char* temp, const char* target) {
 // Links are not followed here: the file is replaced where the path names it.
 void follow_links(const char* path, char* out, size_t size) { std::snprintf(out, size, "%s", path); }
 
+// The wide name, turned into the code page the narrow file functions use
+// (UTF-8 under the program's manifest); a name that code page cannot hold
+// counts as unknown rather than a wrong folder.
+std::string executable_path() {
+  wchar_t wide[32768];
+  const DWORD n = GetModuleFileNameW(nullptr, wide, sizeof wide / sizeof wide[0]);
+  if (n == 0 || n >= sizeof wide / sizeof wide[0]) return {};
+  const UINT code_page = GetACP();
+  const DWORD flags = code_page == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
+  BOOL lossy = FALSE;
+  BOOL* const lossy_out = code_page == CP_UTF8 ? nullptr : &lossy;
+  const int size = WideCharToMultiByte(code_page, flags, wide, static_cast<int>(n), nullptr, 0, nullptr, lossy_out);
+  if (size <= 0 || lossy) return {};
+  std::string path(static_cast<size_t>(size), '\0');
+  WideCharToMultiByte(code_page, flags, wide, static_cast<int>(n), path.data(), size, nullptr, nullptr);
+  return path;
+}
+
 }  // namespace tamsin

@@ -15,7 +15,8 @@ KIND is the engine's standard input:
            counts its pending key events
 
 Each session runs twice in one working directory, with the books beside
-tamsin.exe and none in the working directory. The first: the handshake, a book
+tamsin.exe (in a folder whose name needs UTF-8) and none in the working
+directory. The first: the handshake, a book
 move at once (no search), a reply typed while the engine thinks on the
 opponent's time (it must see the line inside that search and answer with a
 move), then the end of input while it thinks again: it must end with status 0
@@ -195,7 +196,9 @@ def read_record(workdir):
 def session(kind, exe, host):
     scratch = tempfile.mkdtemp(prefix="tamsin-wine-")
     try:
-        program = os.path.join(scratch, "bin")
+        # Not "bin" (that one's books live in ../share/tamsin), and a name
+        # beyond any single-byte code page.
+        program = os.path.join(scratch, "Tamsin \u00fc\u265e")
         workdir = os.path.join(scratch, "work")
         os.makedirs(program)
         os.makedirs(workdir)
