@@ -29,13 +29,11 @@ void allocate_time();
 //
 // Once the engine has been told its clock, no move may take longer than
 // that clock minus a reserve. The reserve covers what the engine cannot see
-// from inside its search: the search unwinding after the stop, the move line
-// reaching the front end's reader, the scheduler on a loaded machine and the
-// other side's own reading of the line. Measured here, the stop-to-move-line
-// path takes well under a millisecond and the poll sees the clock about
-// every 0.1 ms; 30 ms leaves room for the scheduler's time slices (a few ms
-// each) several times over, while a clock of 0.05 s still leaves 20 ms to
-// search.
+// from inside its search: the gap between two polls (under 2 ms in games),
+// the search unwinding after the stop and the move line being written
+// (under 0.5 ms), the pipe, the scheduler of a loaded machine (time slices
+// of a few ms) and the other side's reading of the line. 30 ms covers these
+// several times over, while a clock of 0.05 s still leaves 20 ms to search.
 constexpr int32_t CLOCK_RESERVE_MS = 30;
 
 // Below this many milliseconds of usable clock (clock minus reserve) the
