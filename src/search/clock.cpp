@@ -4,13 +4,12 @@
 #include <chrono>
 #include <limits>
 
+#include "book/book.h"
 #include "core/board.h"
 #include "search/search_state.h"
 #include "search/think.h"
 
 namespace tamsin {
-
-extern int32_t book_tries;  // opening-book probes left in this game
 
 double time_left = 0.0;
 int32_t time_increment = 0;
