@@ -103,13 +103,20 @@ void driver_command(const char* word, char* text) {
   }
 }
 
+ProtocolEntry uci_entry = nullptr;
+
 void pregame_handshake() {
   opponent_moved_first = false;
   engine_colour = BLACK;
   setup_position();
   char line[LINE_SIZE];
+  static bool first_line = true;
   for (;;) {
     read_line_or_quit(line, sizeof line);
+    if (first_line) {
+      first_line = false;
+      if (uci_entry != nullptr && std::strcmp(line, "uci") == 0) throw ExitProcess{uci_entry()};
+    }
     if (std::strncmp(line, "level", 5) == 0) {
       read_level(line);
     } else if (std::strncmp(line, "quit", 4) == 0) {

@@ -17,4 +17,10 @@ int engine_main(int argc, char** argv);
 // words and the quiet generator's clock and input poll.
 void install_driver_hooks();
 
+// Run instead of the console when the process's first line is "uci"; returns
+// the exit status. The program entry installs it (nullptr: "uci" is read as
+// any other line).
+using ProtocolEntry = int (*)();
+extern ProtocolEntry uci_entry;
+
 }  // namespace tamsin

@@ -2,9 +2,9 @@
 // "chess.txt" written from them.
 #pragma once
 
-namespace tamsin {
+#include "core/version.h"
 
-constexpr const char* kVersionText = "K.L.W 0.14";
+namespace tamsin {
 
 // Copies a move text (at most seven characters) into an 8-byte record cell.
 void copy_move_text(char* dst, const char* src);
