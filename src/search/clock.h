@@ -34,6 +34,11 @@ void allocate_time();
 // (under 0.5 ms), the pipe, the scheduler of a loaded machine (time slices
 // of a few ms) and the other side's reading of the line. 30 ms covers these
 // several times over, while a clock of 0.05 s still leaves 20 ms to search.
+//
+// A front end with its own clock (UCI, xboard 2) sets move_overhead_ms, gives
+// the clock with set_engine_clock() (or time_left, clock_given = 1 and
+// allocate_time()) before think(), reports its input as described below, and
+// runs account_time() from its poll or stops its search at move_deadline().
 constexpr int32_t CLOCK_RESERVE_MS = 30;
 
 // Below this many milliseconds of usable clock (clock minus reserve) the
