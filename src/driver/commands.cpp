@@ -55,7 +55,10 @@ void set_pondering(const char* text) { pondering_enabled = std::strncmp(text, "h
 }  // namespace
 
 void read_line_or_quit(char* buf, int size) {
+  const bool was_waiting = input_line_ready();
+  if (!was_waiting) input_seen_empty();
   if (!read_input_line(buf, size)) std::snprintf(buf, static_cast<size_t>(size), "quit");
+  mark_clock_start(was_waiting);
 }
 
 bool is_take_back_word(const char* line) {
@@ -68,6 +71,9 @@ void read_level(const char* line) {
   moves_per_control = read_int(first);
   const char* second = after_next_space(first);
   minutes_per_control = read_int(second);
+  // A base of whole minutes tells the engine its clock; "0:06" reads as 0 and
+  // leaves the clock to the "time" lines that come with such a level.
+  clock_given = minutes_per_control > 0 ? 1 : 0;
   if (moves_per_control != 0) {
     time_left = minutes_per_control * 60.0;
     increment_mode = 0;
@@ -94,8 +100,7 @@ void driver_command(const char* word, char* text) {
   } else if (std::strcmp(word, "new") == 0) {
     throw RestartGame{};
   } else if (std::strcmp(word, "time") == 0) {
-    time_left = read_int(from_index(text, 5)) / 100.0;
-    allocate_time();
+    set_engine_clock(read_int(from_index(text, 5)) / 100.0);
   } else if (std::strcmp(word, "easy") == 0 || std::strcmp(word, "hard") == 0) {
     set_pondering(word);
   }

@@ -35,6 +35,7 @@ namespace {
 void game_start() {
   out("Welcome to the chess playing program Tamsin\n");
   reset_game_state();
+  input_unwatched_from_now();
   read_learning();
   init_distance_tables();
   init_capture_order();
@@ -75,6 +76,7 @@ void play_engine_move() {
   char text[8];
   copy_move_text(text, move_to_text(chosen_from, chosen_to));
   out(promotion ? "move %sq\n" : "move %s\n", text);
+  input_unwatched_from_now();
   if (move_number > 400) {
     out("1/2-1/2 {Draw by 50 moves rule}\n");
     throw RestartGame{};
@@ -172,7 +174,6 @@ void game_loop() {
 void reset_driver_state() {
   pred_from = pred_to = 0;
   opponent_moved_first = false;
-  poll_counter = 0;
 }
 
 void install_driver_hooks() {

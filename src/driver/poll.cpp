@@ -16,28 +16,14 @@
 
 namespace tamsin {
 
-uint8_t poll_counter;
-
 int input_waiting() {
   if (pondering_enabled == 0) return 1;
-  return input_line_ready() ? 1 : 0;
+  if (input_line_ready()) return 1;
+  input_seen_empty();
+  return 0;
 }
 
 namespace {
-
-void account_time() {
-  if (poll_counter == 0) {
-    const int64_t now = clock_ms();
-    if (now < clock_mark) {
-      clock_mark = now;
-    } else if (now - clock_mark > 100) {
-      elapsed += static_cast<double>(now - clock_mark) / 1000.0;
-      clock_mark = now;
-      if (elapsed > time_hard_limit || elapsed > 2 * time_target) stop_search = STOP_NOW;
-    }
-  }
-  poll_counter = static_cast<uint8_t>(poll_counter + 16);
-}
 
 // The prediction came true: from here on the running search is the search
 // for the engine's next move, on its own clock.
@@ -50,6 +36,7 @@ void prediction_confirmed() {
     if (pondering_enabled == 1) stop_search = STOP_NOW;
   }
   clock_mark = clock_ms();
+  start_move_clock();
   node_count = 0;
   out("0 0 0 0 ?\n");
   elapsed = 0.0;
