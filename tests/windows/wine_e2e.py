@@ -193,51 +193,59 @@ def read_record(workdir):
         return [l.rstrip() for l in f if re.match(r"^\d+\. ", l)]
 
 
-def session(kind, exe, host):
-    scratch = tempfile.mkdtemp(prefix="tamsin-wine-")
-    try:
-        # Not "bin" (that one's books live in ../share/tamsin), and a name
-        # beyond any single-byte code page.
-        program = os.path.join(scratch, "Tamsin \u00fc\u265e")
-        workdir = os.path.join(scratch, "work")
-        os.makedirs(program)
-        os.makedirs(workdir)
-        shutil.copy(exe, program)
-        books = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data")
-        for book in ("tamsbook.w", "tamsbook.b"):
-            shutil.copy(os.path.join(books, book), program)
-        exe = os.path.join(program, os.path.basename(exe))
+def in_scratch(run):
+    """run(kind, exe, host, scratch) in a fresh scratch directory; prints what it returns."""
+    def in_scratch_run(kind, exe, host):
+        scratch = tempfile.mkdtemp(prefix="tamsin-wine-")
+        try:
+            print(f"{kind}: {run(kind, exe, host, scratch)}")
+        finally:
+            shutil.rmtree(scratch, ignore_errors=True)
+    return in_scratch_run
 
-        s = start(kind, exe, host, workdir)
-        first = book_move(s)
-        # The reply comes while the engine searches on the opponent's time.
-        s.until(THINKING, 30, "search on the opponent's time")
-        sent = time.monotonic()
-        s.send("g8f6")
-        second = engine_move(s.until(MOVE, 60, "answer to g8f6"))
-        answered = time.monotonic() - sent
-        s.until(THINKING, 30, "search on the opponent's time after the second move")
-        end(s)
-        record = read_record(workdir)
-        want = [f"1. {first} g8f6", f"2. {second}"]
-        if record != want:
-            s.fail(f"chess.txt holds {record}, not {want}")
-        if not os.path.exists(os.path.join(workdir, "learn.w")):
-            s.fail("no learn.w written")
 
-        again = start(kind, exe, host, workdir)
-        only = book_move(again)
-        end(again)
-        record = read_record(workdir)
-        if record != [f"1. {only}"]:
-            again.fail(f"chess.txt not replaced by the second game: {record}")
-        leftovers = [n for n in os.listdir(workdir) if ".tmp" in n]
-        if leftovers:
-            again.fail(f"temporary files left: {leftovers}")
-        print(f"{kind}: book moves {first}, {only}; answer {second} {answered:.2f} s after the reply; "
-              f"ended at the end of input; record replaced")
-    finally:
-        shutil.rmtree(scratch, ignore_errors=True)
+@in_scratch
+def session(kind, exe, host, scratch):
+    # Not "bin" (that one's books live in ../share/tamsin), and a name
+    # beyond any single-byte code page.
+    program = os.path.join(scratch, "Tamsin \u00fc\u265e")
+    workdir = os.path.join(scratch, "work")
+    os.makedirs(program)
+    os.makedirs(workdir)
+    shutil.copy(exe, program)
+    books = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data")
+    for book in ("tamsbook.w", "tamsbook.b"):
+        shutil.copy(os.path.join(books, book), program)
+    exe = os.path.join(program, os.path.basename(exe))
+
+    s = start(kind, exe, host, workdir)
+    first = book_move(s)
+    # The reply comes while the engine searches on the opponent's time.
+    s.until(THINKING, 30, "search on the opponent's time")
+    sent = time.monotonic()
+    s.send("g8f6")
+    second = engine_move(s.until(MOVE, 60, "answer to g8f6"))
+    answered = time.monotonic() - sent
+    s.until(THINKING, 30, "search on the opponent's time after the second move")
+    end(s)
+    record = read_record(workdir)
+    want = [f"1. {first} g8f6", f"2. {second}"]
+    if record != want:
+        s.fail(f"chess.txt holds {record}, not {want}")
+    if not os.path.exists(os.path.join(workdir, "learn.w")):
+        s.fail("no learn.w written")
+
+    again = start(kind, exe, host, workdir)
+    only = book_move(again)
+    end(again)
+    record = read_record(workdir)
+    if record != [f"1. {only}"]:
+        again.fail(f"chess.txt not replaced by the second game: {record}")
+    leftovers = [n for n in os.listdir(workdir) if ".tmp" in n]
+    if leftovers:
+        again.fail(f"temporary files left: {leftovers}")
+    return (f"book moves {first}, {only}; answer {second} {answered:.2f} s after the reply; "
+            f"ended at the end of input; record replaced")
 
 
 # Black's twenty legal replies to 1. e2e4.
@@ -246,74 +254,64 @@ UCI_INFO = re.compile(r"^info .*depth \d+")
 READY_SECONDS = 1.0  # "isready" during a search; generous for wine's pipes on a loaded machine
 
 
-def uci(kind, exe, host):
-    workdir = tempfile.mkdtemp(prefix="tamsin-wine-uci-")
-    try:
-        s = start(kind, exe, host, workdir)
-        s.send("uci")
-        s.until(re.compile("^uciok$"), 10, "uciok")
-        s.send("setoption name OwnBook value false")  # a search, not a book move
-        s.send("isready")
-        s.until(re.compile("^readyok$"), 10, "readyok")
-        s.send("position startpos moves e2e4")
-        s.send("go infinite")
-        s.until(UCI_INFO, 30, "a search line")
-        sent = time.monotonic()
-        s.send("isready")
-        lines = s.until(re.compile("^(readyok|bestmove.*)$"), 10, "readyok during the search")
-        ready = time.monotonic() - sent
-        if lines[-1] != "readyok":
-            s.fail(f"the search ended before readyok: {lines[-1]}")
-        if ready > READY_SECONDS:
-            s.fail(f"readyok {ready:.2f} s after isready")
-        sent = time.monotonic()
-        s.send("stop")
-        best = s.until(re.compile("^bestmove "), 10, "bestmove after stop")[-1].split()[1]
-        stopped = time.monotonic() - sent
-        if best not in BLACK_FIRST_MOVES:
-            s.fail(f"bestmove {best} is no legal reply to e2e4")
-        if stopped > READY_SECONDS:
-            s.fail(f"bestmove {stopped:.2f} s after stop")
-        end(s)
-        print(f"{kind}: readyok {ready * 1000:.0f} ms after isready during the search, "
-              f"bestmove {best} {stopped * 1000:.0f} ms after stop; ended at the end of input")
-    finally:
-        shutil.rmtree(workdir, ignore_errors=True)
+def prompt(s, line, pattern, what):
+    """Sends line; the answer must match pattern within READY_SECONDS.
+    Returns the lines up to the answer and the seconds it took."""
+    sent = time.monotonic()
+    s.send(line)
+    lines = s.until(pattern, 10, what)
+    seconds = time.monotonic() - sent
+    if seconds > READY_SECONDS:
+        s.fail(f"{what}: {seconds:.2f} s after {line}")
+    return lines, seconds
+
+
+def prompt_reply(s, line, pattern, what):
+    """prompt() for a move, which must be a legal reply to 1. e2e4."""
+    lines, seconds = prompt(s, line, pattern, what)
+    move = lines[-1].split()[1]
+    if move not in BLACK_FIRST_MOVES:
+        s.fail(f"{what}: {move} is no legal reply to e2e4")
+    return move, seconds
+
+
+@in_scratch
+def uci(kind, exe, host, workdir):
+    s = start(kind, exe, host, workdir)
+    s.send("uci")
+    s.until(re.compile("^uciok$"), 10, "uciok")
+    s.send("setoption name OwnBook value false")  # a search, not a book move
+    s.send("isready")
+    s.until(re.compile("^readyok$"), 10, "readyok")
+    s.send("position startpos moves e2e4")
+    s.send("go infinite")
+    s.until(UCI_INFO, 30, "a search line")
+    lines, ready = prompt(s, "isready", re.compile("^(readyok|bestmove.*)$"), "readyok during the search")
+    if lines[-1] != "readyok":
+        s.fail(f"the search ended before readyok: {lines[-1]}")
+    best, stopped = prompt_reply(s, "stop", re.compile("^bestmove "), "bestmove after stop")
+    end(s)
+    return (f"readyok {ready * 1000:.0f} ms after isready during the search, "
+            f"bestmove {best} {stopped * 1000:.0f} ms after stop; ended at the end of input")
 
 
 XBOARD_THINKING = re.compile(r"^\s*\d+ -?\d+ \d+ \d+ ")
 
 
-def xboard(kind, exe, host):
-    workdir = tempfile.mkdtemp(prefix="tamsin-wine-xboard-")
-    try:
-        s = start(kind, exe, host, workdir)
-        s.send("xboard")
-        s.send("protover 2")
-        s.until(re.compile("^feature .*done=1"), 10, "the features")
-        for line in ("new", "option Own book=0", "post", "hard", "st 30", "force", "usermove e2e4", "go"):
-            s.send(line)
-        s.until(XBOARD_THINKING, 30, "a search line")
-        sent = time.monotonic()
-        s.send("?")
-        best = s.until(re.compile("^move "), 10, "a move after ?")[-1].split()[1]
-        moved = time.monotonic() - sent
-        if best not in BLACK_FIRST_MOVES:
-            s.fail(f"move {best} is no legal reply to e2e4")
-        if moved > READY_SECONDS:
-            s.fail(f"move {moved:.2f} s after ?")
-        s.until(XBOARD_THINKING, 30, "a search on the opponent's time")
-        sent = time.monotonic()
-        s.send("ping 9")
-        s.until(re.compile("^pong 9$"), 10, "pong while thinking on the opponent's time")
-        ponged = time.monotonic() - sent
-        if ponged > READY_SECONDS:
-            s.fail(f"pong {ponged:.2f} s after ping")
-        end(s)
-        print(f"{kind}: move {best} {moved * 1000:.0f} ms after ?, pong {ponged * 1000:.0f} ms after ping; "
-              f"ended at the end of input")
-    finally:
-        shutil.rmtree(workdir, ignore_errors=True)
+@in_scratch
+def xboard(kind, exe, host, workdir):
+    s = start(kind, exe, host, workdir)
+    s.send("xboard")
+    s.send("protover 2")
+    s.until(re.compile("^feature .*done=1"), 10, "the features")
+    for line in ("new", "option Own book=0", "post", "hard", "st 30", "force", "usermove e2e4", "go"):
+        s.send(line)
+    s.until(XBOARD_THINKING, 30, "a search line")
+    best, moved = prompt_reply(s, "?", re.compile("^move "), "a move after ?")
+    s.until(XBOARD_THINKING, 30, "a search on the opponent's time")
+    _, ponged = prompt(s, "ping 9", re.compile("^pong 9$"), "pong while thinking on the opponent's time")
+    end(s)
+    return f"move {best} {moved * 1000:.0f} ms after ?, pong {ponged * 1000:.0f} ms after ping; ended at the end of input"
 
 
 def prefix():
