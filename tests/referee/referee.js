@@ -6,8 +6,9 @@
 //   node referee.js --tamsin build/windows/tamsin.exe --launcher wine
 //
 // --launcher "PROGRAM [ARGS]" starts Tamsin as PROGRAM ARGS TAMSIN (wine, or
-// wine with a host program that gives it the pipes a Windows GUI would); the
-// wait for its first line then allows for the launcher's start-up.
+// wine with a host program that gives it the pipes a Windows GUI would), in
+// every protocol; the wait for its first line then allows for the launcher's
+// start-up.
 //
 // Per game it checks: every Tamsin move is legal; the process does not crash;
 // it answers within its clock plus --margin seconds (a hang otherwise); its
@@ -96,8 +97,15 @@ function parseLevel(text) {
   return { text, moves, base, inc };
 }
 
+// Set from --launcher: the words put before Tamsin's command line.
+let tamsinLauncher = [];
+
 class Proc {
   constructor(name, cmd, args, cwd) {
+    if (name === 'tamsin' && tamsinLauncher.length > 0) {
+      args = [...tamsinLauncher.slice(1), cmd, ...args];
+      cmd = tamsinLauncher[0];
+    }
     this.name = name;
     this.lines = [];
     this.arrivals = [];  // performance.now() of each line's arrival
@@ -252,9 +260,7 @@ async function playGame(args, g) {
   const fmLevel = { moves: level.moves, base: level.base * args.fmFactor, inc: level.inc * args.fmFactor };
   const clock = { tamsin: level.base, fm: fmLevel.base };
   const movesMade = { tamsin: 0, fm: 0 };
-  const tamsin = args.launcher.length > 0
-    ? new Proc('tamsin', args.launcher[0], [...args.launcher.slice(1), args.tamsin], dir)
-    : new Proc('tamsin', args.tamsin, [], dir);
+  const tamsin = new Proc('tamsin', args.tamsin, [], dir);
   const fm = new Proc('fairymax', args.fairymax, [], dir + '/..');
   const cs = (s) => Math.max(1, Math.round(s * 100));
   const tick = (side, spent) => {
@@ -428,6 +434,7 @@ function findProgram(p) {
 
 async function main() {
   const args = parseArgs(process.argv);
+  tamsinLauncher = args.launcher;
   for (const p of [args.tamsin, args.fairymax, ...args.launcher.slice(0, 1)]) {
     if (!findProgram(p)) {
       console.error(`${p} not found (scripts/setup-deps.sh installs Fairy-Max and chess.js)`);
