@@ -15,9 +15,16 @@ bool sync_file(std::FILE* f) {
 }
 
 // std::rename refuses an existing target here; MoveFileEx replaces it, and
-// write-through returns only once the move is on the disk.
+// write-through returns only once the move is on the disk. A target another
+// program holds open for a moment (a virus scanner, a GUI reading the record)
+// refuses the move; it is tried again for about a fifth of a second.
 bool replace_file(const char* temp, const char* target) {
-  return MoveFileExA(temp, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+  for (int attempt = 0;; ++attempt) {
+    if (MoveFileExA(temp, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+    const DWORD error = GetLastError();
+    if (attempt == 10 || (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION)) return false;
+    Sleep(20);
+  }
 }
 
 // Links are not followed here: the file is replaced where the path names it.
