@@ -29,7 +29,9 @@ void vwrite(io_system::Stream stream, const char* fmt, va_list ap, OutputFilter 
 
 bool read_input_line(char* buf, int size) { return pending.take_line(buf, size, io_system::read_more); }
 
-bool read_whole_input_line(std::string* line) { return pending.take_whole_line(line, io_system::read_more); }
+bool read_whole_input_line(std::string* line) {
+  return pending.take_whole_line(line, line->max_size(), io_system::read_more);
+}
 
 bool input_line_ready() {
   if (pending.line_ready()) return true;

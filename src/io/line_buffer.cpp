@@ -41,9 +41,12 @@ bool LineBuffer::take_line(char* buf, int size, Fill fill) {
   return got;
 }
 
-bool LineBuffer::take_whole_line(std::string* line, Fill fill) {
+bool LineBuffer::take_whole_line(std::string* line, size_t limit, Fill fill) {
   line->clear();
-  const bool got = take(fill, [line](const char* begin, int count) { line->append(begin, static_cast<size_t>(count)); });
+  const bool got = take(fill, [line, limit](const char* begin, int count) {
+    const size_t room = limit - (line->size() < limit ? line->size() : limit);
+    line->append(begin, static_cast<size_t>(count) < room ? static_cast<size_t>(count) : room);
+  });
   if (!line->empty() && line->back() == '\r') line->pop_back();
   return got;
 }

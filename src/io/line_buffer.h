@@ -2,6 +2,7 @@
 // every platform shares: LF and CR LF end a line, a last line without its end
 // still counts, and the rest of an over-long line is dropped.
 #pragma once
+#include <cstddef>
 #include <string>
 
 namespace tamsin {
@@ -25,8 +26,8 @@ class LineBuffer {
   // the input ended before any byte of a new line.
   bool take_line(char* buf, int size, Fill fill);
 
-  // The same for a line of any length, into *line.
-  bool take_whole_line(std::string* line, Fill fill);
+  // The same into *line, keeping up to `limit` characters of the line.
+  bool take_whole_line(std::string* line, size_t limit, Fill fill);
 
   // Room for new bytes: write up to free_size() bytes at free_space(), then
   // report them with added().

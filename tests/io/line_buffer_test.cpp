@@ -55,13 +55,13 @@ std::vector<std::string> lines_of(const std::vector<std::string>& input, int siz
   return got;
 }
 
-std::vector<std::string> whole_lines_of(const std::vector<std::string>& input) {
+std::vector<std::string> whole_lines_of(const std::vector<std::string>& input, size_t limit = 1 << 20) {
   pieces = input;
   next_piece = 0;
   LineBuffer buffer;
   std::vector<std::string> got;
   std::string line;
-  while (buffer.take_whole_line(&line, fill_from_pieces)) got.push_back(line);
+  while (buffer.take_whole_line(&line, limit, fill_from_pieces)) got.push_back(line);
   return got;
 }
 
@@ -73,12 +73,13 @@ TEST(LineBufferTest, CutsLinesByTheSharedRules) {
   }
 }
 
-TEST(LineBufferTest, AnOverLongLineKeepsItsStartOrAllOfItAsAWholeLine) {
+TEST(LineBufferTest, AnOverLongLineKeepsItsStartOrUpToTheLimitAsAWholeLine) {
   // Longer than the buffer too, and split across reads.
   const std::string long_line(LineBuffer::kSize + 100, 'x');
   const std::vector<std::string> input = {long_line.substr(0, 4000), long_line.substr(4000) + "\r\nhelp\n"};
   EXPECT_EQ(lines_of(input, 16), (std::vector<std::string>{std::string(15, 'x'), "help"}));
   EXPECT_EQ(whole_lines_of(input), (std::vector<std::string>{long_line, "help"}));
+  EXPECT_EQ(whole_lines_of(input, 4050), (std::vector<std::string>{std::string(4050, 'x'), "help"}));
 }
 
 TEST(LineBufferTest, ReadyOnlyForAWholeLineAFullBufferOrTheEnd) {
