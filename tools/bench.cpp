@@ -2,7 +2,11 @@
 // the time and the nodes per second. The node total depends only on the
 // build, so it doubles as a check that a change did not alter the search.
 //
-//   bench [iteration]   (default 11: ten plies after the one-ply pass)
+//   bench [iteration] [lines-file]
+//     iteration   default 11: ten plies after the one-ply pass
+//     lines-file  where the thinking lines go (default: nowhere); with the
+//                 per-position node counts they let tools/compare_speed.sh
+//                 check that two builds search alike, score and line alike
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -54,9 +58,15 @@ constexpr BenchPosition kPositions[] = {
 int main(int argc, char** argv) {
   const int iteration = argc > 1 ? std::atoi(argv[1]) : 11;
   init_zobrist();
-  // The thinking lines go to /dev/null; the summary to standard output.
+  // The thinking lines go to /dev/null or the named file; the summary to
+  // standard output.
   const int null_fd = ::open("/dev/null", O_WRONLY);
-  set_io_fds(0, null_fd, null_fd);
+  const int lines_fd = argc > 2 ? ::open(argv[2], O_WRONLY | O_CREAT | O_TRUNC, 0644) : null_fd;
+  if (lines_fd < 0) {
+    std::fprintf(stderr, "cannot write %s\n", argv[2]);
+    return 1;
+  }
+  set_io_fds(0, lines_fd, null_fd);
   long long total_nodes = 0;
   double total_seconds = 0;
   for (const BenchPosition& p : kPositions) {
