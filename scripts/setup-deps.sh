@@ -4,7 +4,7 @@
 # referee's pinned npm packages (tests/referee/package-lock.json).
 set -euo pipefail
 mode="${1:-test}"
-packages=(cmake g++ make)
+packages=(cmake g++ make python3)
 if [ "$mode" = test ]; then
   packages+=(libgtest-dev python3 nodejs npm fairymax clang libclang-rt-14-dev time)
 fi
