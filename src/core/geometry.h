@@ -5,16 +5,26 @@
 
 namespace tamsin {
 
-// attack_map[(code*128 + from)*128 + to]
-// One byte an entry (0 or 1): the table stays small enough for the caches.
-extern uint8_t attack_map[24 * 128 * 128];
+// Empty-board attacks by reach kind: one bit per target cell, attack_bits[kind][from][to / 64]
+// bit to % 64. Codes of the two sides that reach alike (all but the pawns)
+// share a kind, so the whole table is 14 KB and stays in the first-level cache.
+enum AttackKind : uint8_t { NO_REACH, PAWN_UP, PAWN_DOWN, KNIGHT, BISHOP, ROOK, QUEEN, KING, ATTACK_KINDS };
+extern uint64_t attack_bits[ATTACK_KINDS][128][2];
+inline constexpr uint8_t attack_kind_of_code[24] = {
+    NO_REACH, NO_REACH,  NO_REACH, NO_REACH, NO_REACH, NO_REACH, NO_REACH, NO_REACH,
+    NO_REACH, ROOK,      KNIGHT,   BISHOP,   QUEEN,    KING,     PAWN_UP,  NO_REACH,  // 9..14 engine
+    NO_REACH, PAWN_DOWN, ROOK,     KNIGHT,   BISHOP,   QUEEN,    KING,     NO_REACH,  // 17..22 opponent
+};
 // direction_of[diff + 77] for diff = to - from in -77..77
 extern int32_t direction_of_table[155];
 extern int32_t rank_distance[99 * 99];
 extern int32_t file_distance[99 * 99];
 extern int32_t king_tropism[99 * 99];
 
-inline int32_t attacks(int code, int from, int to) { return attack_map[(code * 128 + from) * 128 + to]; }
+// Whether a piece of the given code (0..23) on from reaches to (0..127) on an empty board.
+inline int32_t attacks(int code, int from, int to) {
+  return static_cast<int32_t>((attack_bits[attack_kind_of_code[code]][from][to >> 6] >> (to & 63)) & 1);
+}
 inline int32_t direction_of(int diff) { return direction_of_table[diff + 77]; }
 
 void init_distance_tables();

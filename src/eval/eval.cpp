@@ -4,8 +4,10 @@
 #include "eval/eval.h"
 
 #include <algorithm>
-#include <iterator>
+#include <array>
+#include <bit>
 #include <cstdint>
+#include <iterator>
 
 #include "core/board.h"
 #include "core/geometry.h"
@@ -146,19 +148,45 @@ PieceTally side_pieces() {
   return tally;
 }
 
-// Distinct enemy pieces attacking x. The attack test (hint first) is asked
-// before the list is counted. Should the raised ply lie beyond the hint cells,
-// the count alone decides; the result is the same.
+// Attacks of enemy pieces on the five squares beside and ahead of the king
+// (in the order k + 1, k - 1, k + F - 1, k + F, k + F + 1): for each distinct
+// enemy piece, the number of those squares it attacks. Its empty-board reach
+// is intersected with the squares first, so only a slider that reaches one of
+// them has its line looked at. The attack hint of the (raised) ply is left on
+// the last attacker in list order of the last square in that order that is
+// attacked, as square-by-square attack tests would leave it.
 template <class Side>
-int enemy_attackers(int x) {
-  const bool hint_ok = ply >= 0 && ply < static_cast<int>(std::size(attacker_hint));
-  if (hint_ok && !Side::attacked_by_enemy(x)) return 0;
+int king_zone_attacks(int k) {
+  using Enemy = typename Side::Enemy;
+  constexpr int F = Side::pawn_step;
+  static constexpr int zone[5] = {1, -1, F - 1, F, F + 1};
+  uint64_t zone_bits[2] = {0, 0};
+  for (int d : zone) zone_bits[(k + d) >> 6] |= uint64_t{1} << ((k + d) & 63);
+  // Place of each zone offset in the order above, by offset + 11.
+  static constexpr auto order = [] {
+    std::array<int8_t, 23> o{};
+    for (int i = 0; i < 5; ++i) o[zone[i] + 11] = static_cast<int8_t>(i);
+    return o;
+  }();
   int count = 0;
-  for_each_listed_square<typename Side::Enemy>([&](int c) {
-    if (!Side::enemy_piece_attacks(c, x)) return;
-    ++count;
-    if (hint_ok) attacker_hint[ply] = c;
+  int last_order = -1, last_attacker = 0;
+  for_each_listed_square<Enemy>([&](int c) {
+    const int p = board[c];
+    if (!Enemy::owns(p)) return;
+    const uint64_t* reach = attack_bits[attack_kind_of_code[p]][c];
+    for (int w = 0; w < 2; ++w) {
+      for (uint64_t hits = reach[w] & zone_bits[w]; hits != 0; hits &= hits - 1) {
+        const int x = 64 * w + std::countr_zero(hits);
+        if (p != Enemy::pawn && p != Enemy::knight && p != Enemy::king && !clear_line(c, x)) continue;
+        ++count;
+        if (order[x - k + 11] >= last_order) {
+          last_order = order[x - k + 11];
+          last_attacker = c;
+        }
+      }
+    }
   });
+  if (count > 0 && ply >= 0 && ply < static_cast<int>(std::size(attacker_hint))) attacker_hint[ply] = last_attacker;
   return count;
 }
 
@@ -180,8 +208,7 @@ int danger_index() {
     if (!pawn_on_walk(Side::pawn, k + F - 1, F, ahead) && !pawn_on_walk(Side::pawn, k + F + 1, F, ahead)) ++index;
   }
 
-  int attackers = 0;
-  for (int x : {k + 1, k - 1, k + F - 1, k + F, k + F + 1}) attackers += enemy_attackers<Side>(x);
+  const int attackers = king_zone_attacks<Side>(k);
   index += attackers * attackers;
   return std::min(index, max_danger_index);
 }

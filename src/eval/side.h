@@ -30,8 +30,6 @@ struct EngineEval : EngineSide {
   static constexpr bool short_of_last_rank(int t) { return t <= 88; }
 
   static int king_sq() { return engine_king_sq; }
-  static int attacked_by_enemy(int x) { return opp_attacks_square(x); }
-  static bool enemy_piece_attacks(int c, int x) { return opp_piece_attacks(c, x) != 0; }
 
   static const SquareTable& knight_table() { return engine_knight_table; }
   static const SquareTable& outpost_weight() { return engine_outpost_weight; }
@@ -47,8 +45,6 @@ struct OppEval : OppSide {
   static constexpr bool short_of_last_rank(int t) { return t >= 31; }
 
   static int king_sq() { return opp_king_sq; }
-  static int attacked_by_enemy(int x) { return engine_attacks_square(x); }
-  static bool enemy_piece_attacks(int c, int x) { return engine_piece_attacks(c, x) != 0; }
 
   static const SquareTable& knight_table() { return opp_knight_table; }
   static const SquareTable& outpost_weight() { return opp_outpost_weight; }
