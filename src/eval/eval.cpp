@@ -31,34 +31,35 @@ constexpr int knight_steps[8] = {8, -8, 12, -12, 19, -19, 21, -21};
 constexpr int bishop_rays[4] = {11, -9, -11, 9};
 constexpr int rook_rays[4] = {10, 1, -1, -10};
 
-// Mobility is counted on the side's fill index, starting at the block of the
-// current (raised) ply, so the move store itself is never written.
+// Mobility is counted locally and left on the side's fill index, as an offset
+// from the block of the current (raised) ply, so the move store itself is
+// never written.
 template <class Side>
 int knight_mobility_count(int s) {
-  int32_t& fill = Side::fill();
-  fill = block_start(ply);
+  int count = 0;
   for (int d : knight_steps) {
     const int cell = board[s + d];
-    if (cell == EMPTY || (cell & Side::enemy_bit)) ++fill;
+    if (cell == EMPTY || (cell & Side::enemy_bit)) ++count;
   }
-  return fill - block_start(ply);
+  Side::fill() = block_start(ply) + count;
+  return count;
 }
 
 // Empty squares up to the first occupied cell of each ray, plus one for each
 // ray that ends on an enemy piece. Off-board cells stop a ray and count nothing.
 template <class Side>
 int slider_mobility_count(int s, const int (&rays)[4]) {
-  int32_t& fill = Side::fill();
-  fill = block_start(ply);
+  int count = 0;
   for (int d : rays) {
     int t = s + d;
     while (board[t] == EMPTY) {
-      ++fill;
+      ++count;
       t += d;
     }
-    if (board[t] & Side::enemy_bit) ++fill;
+    if (board[t] & Side::enemy_bit) ++count;
   }
-  return fill - block_start(ply);
+  Side::fill() = block_start(ply) + count;
+  return count;
 }
 
 // No enemy pawn attacks s now or after one or two advances. Only asked where
@@ -96,15 +97,15 @@ bool rook_behind(int s) {
   return false;
 }
 
+// Terms of the side's knight, bishop, rook or queen (code) on s, in the
+// side's favour.
 template <class Side>
-int piece_terms(int s) {
+[[gnu::always_inline]] inline int piece_terms(int s, int code) {
   using Enemy = typename Side::Enemy;
-  const int code = board[s];
   const bool knight = code == Side::knight, bishop = code == Side::bishop;
-  const bool rook = code == Side::rook, queen = code == Side::queen;
-  if (!knight && !bishop && !rook && !queen) return 0;
+  const bool rook = code == Side::rook;
 
-  int v = 0;  // in the side's favour
+  int v = 0;
   const int weight = Side::outpost_weight()[s];
   if (weight != 0 && safe_from_enemy_pawns<Side>(s)) v += (knight ? 150 : 100) * weight;
   if ((knight || bishop) && Side::rank(s) == 1) v -= 110;
@@ -128,11 +129,25 @@ int piece_terms(int s) {
     else if (open == 1) v += rook ? 100 : 50;
     if (Side::rank(s) == 7) v += rook ? 400 : 200;
   }
-  return Side::sign * v;
+  return v;
+}
+
+// Whether code is a knight, bishop, rook or queen of the side.
+template <class Side>
+constexpr bool has_piece_terms(int code) {
+  return code == Side::knight || code == Side::bishop || code == Side::rook || code == Side::queen;
+}
+
+// The terms of the piece on s, in the side's favour (0 for anything but a
+// knight, bishop, rook or queen of the side).
+template <class Side>
+int square_terms(int s) {
+  const int code = board[s];
+  return has_piece_terms<Side>(code) ? piece_terms<Side>(s, code) : 0;
 }
 
 struct PieceTally {
-  int score = 0;
+  int score = 0;  // in the side's favour
   int bishops = 0;
   int queens = 0;
 };
@@ -141,9 +156,11 @@ template <class Side>
 PieceTally side_pieces() {
   PieceTally tally;
   for_each_listed_square<Side>([&tally](int s) {
-    if (board[s] == Side::bishop) ++tally.bishops;
-    if (board[s] == Side::queen) ++tally.queens;
-    tally.score += piece_terms<Side>(s);
+    const int code = board[s];
+    if (!has_piece_terms<Side>(code)) return;
+    if (code == Side::bishop) ++tally.bishops;
+    if (code == Side::queen) ++tally.queens;
+    tally.score += piece_terms<Side>(s, code);
   });
   return tally;
 }
@@ -213,17 +230,23 @@ int danger_index() {
   return std::min(index, max_danger_index);
 }
 
-// King safety while the enemy has a queen, centralisation otherwise.
+// King safety while the enemy has a queen, centralisation otherwise; in the
+// side's favour (a cost).
 template <class Side>
 int king_term(bool enemy_has_queen) {
-  const int cost = enemy_has_queen ? king_danger_curve[danger_index<Side>()] : 46 * centre_distance(Side::king_sq());
-  return -Side::sign * cost;
+  return -(enemy_has_queen ? king_danger_curve[danger_index<Side>()] : 46 * centre_distance(Side::king_sq()));
 }
 
 template <class Side>
 int bishop_pair(const PieceTally& tally) {
   if (tally.bishops != 2) return 0;
-  return Side::sign * (tally.queens > 0 ? 300 : 400);
+  return tally.queens > 0 ? 300 : 400;
+}
+
+// Everything of the side but its pawn structure, in the side's favour.
+template <class Side>
+int side_terms(const PieceTally& own, const PieceTally& enemy) {
+  return own.score + king_term<Side>(enemy.queens > 0) + bishop_pair<Side>(own);
 }
 
 }  // namespace
@@ -233,8 +256,8 @@ int centre_distance(int s) {
   return part(s % 10) + part(s / 10 - 1);
 }
 
-int engine_piece_terms(int s) { return piece_terms<EngineEval>(s); }
-int opp_piece_terms(int s) { return piece_terms<OppEval>(s); }
+int engine_piece_terms(int s) { return EngineEval::sign * square_terms<EngineEval>(s); }
+int opp_piece_terms(int s) { return OppEval::sign * square_terms<OppEval>(s); }
 int engine_danger_index() { return danger_index<EngineEval>(); }
 int opp_danger_index() { return danger_index<OppEval>(); }
 
@@ -249,10 +272,11 @@ int evaluate(uint32_t key_lo, uint32_t key_hi, uint32_t pawn_key_lo, uint32_t pa
   in_check_flag = 0;
   const PieceTally engine = side_pieces<EngineEval>();
   const PieceTally opp = side_pieces<OppEval>();
-  score += engine.score + opp.score;
-  score += king_term<EngineEval>(opp.queens > 0);
-  score += king_term<OppEval>(engine.queens > 0);
-  score += bishop_pair<EngineEval>(engine) + bishop_pair<OppEval>(opp);
+  // The engine's king term is worked out before the opponent's (both leave
+  // the attack hint of the raised ply).
+  const int engine_terms = side_terms<EngineEval>(engine, opp);
+  const int opp_terms = side_terms<OppEval>(opp, engine);
+  score += EngineEval::sign * engine_terms + OppEval::sign * opp_terms;
   --ply;
 
   const int total = score + pawn_structure(pawn_key_lo, pawn_key_hi);
