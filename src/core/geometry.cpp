@@ -7,7 +7,7 @@
 
 namespace tamsin {
 
-uint64_t attack_bits[ATTACK_KINDS][128][2];
+CellSet attack_bits[ATTACK_KINDS][128];
 int32_t direction_of_table[155];
 int32_t rank_distance[99 * 99];
 int32_t file_distance[99 * 99];
@@ -29,7 +29,7 @@ namespace {
 
 inline bool on_board(int t) { return t >= 21 && t <= 98 && board[t] != OFF_BOARD; }
 inline void set_attack(AttackKind kind, int from, int to) {
-  attack_bits[kind][from][to >> 6] |= uint64_t{1} << (to & 63);
+  attack_bits[kind][from] |= CellSet{1} << to;
 }
 
 }  // namespace
@@ -43,7 +43,7 @@ static_assert(attack_kind_of_code[O_ROOK] == ROOK && attack_kind_of_code[O_KNIGH
 
 void init_attack_tables() {
   for (auto& row : attack_bits)
-    for (auto& words : row) words[0] = words[1] = 0;
+    for (CellSet& reach : row) reach = 0;
   for (int f = 21; f <= 98; ++f) {
     static constexpr int kKnight[8] = {21, 12, -8, -19, -21, -12, 8, 19};
     for (int d : kKnight) {

@@ -5,11 +5,14 @@
 
 namespace tamsin {
 
-// Empty-board attacks by reach kind: one bit per target cell, attack_bits[kind][from][to / 64]
-// bit to % 64. Codes of the two sides that reach alike (all but the pawns)
+// Empty-board attacks by reach kind: attack_bits[kind][from] holds bit `to`
+// for each cell reached. Codes of the two sides that reach alike (all but the pawns)
 // share a kind, so the whole table is 14 KB and stays in the first-level cache.
 enum AttackKind : uint8_t { NO_REACH, PAWN_UP, PAWN_DOWN, KNIGHT, BISHOP, ROOK, QUEEN, KING, ATTACK_KINDS };
-extern uint64_t attack_bits[ATTACK_KINDS][128][2];
+// Bishops, rooks and queens reach along lines that pieces between can block.
+constexpr bool is_slider_kind(int kind) { return kind >= BISHOP && kind <= QUEEN; }
+__extension__ typedef unsigned __int128 CellSet;  // bit c for board cell c (0..127)
+extern CellSet attack_bits[ATTACK_KINDS][128];
 inline constexpr uint8_t attack_kind_of_code[24] = {
     NO_REACH, NO_REACH,  NO_REACH, NO_REACH, NO_REACH, NO_REACH, NO_REACH, NO_REACH,
     NO_REACH, ROOK,      KNIGHT,   BISHOP,   QUEEN,    KING,     PAWN_UP,  NO_REACH,  // 9..14 engine
@@ -23,7 +26,7 @@ extern int32_t king_tropism[99 * 99];
 
 // Whether a piece of the given code (0..23) on from reaches to (0..127) on an empty board.
 inline int32_t attacks(int code, int from, int to) {
-  return static_cast<int32_t>((attack_bits[attack_kind_of_code[code]][from][to >> 6] >> (to & 63)) & 1);
+  return static_cast<int32_t>((attack_bits[attack_kind_of_code[code]][from] >> to) & 1);
 }
 inline int32_t direction_of(int diff) { return direction_of_table[diff + 77]; }
 

@@ -4,7 +4,6 @@
 #include "eval/eval.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cstdint>
 #include <iterator>
@@ -167,39 +166,45 @@ PieceTally side_pieces() {
 
 // Attacks of enemy pieces on the five squares beside and ahead of the king
 // (in the order k + 1, k - 1, k + F - 1, k + F, k + F + 1): for each distinct
-// enemy piece, the number of those squares it attacks. Its empty-board reach
-// is intersected with the squares first, so only a slider that reaches one of
-// them has its line looked at. The attack hint of the (raised) ply is left on
-// the last attacker in list order of the last square in that order that is
-// attacked, as square-by-square attack tests would leave it.
+// enemy piece, the number of those squares it attacks. Its empty-board reach,
+// shifted down to the lowest cell of the zone, is intersected with the zone
+// first, so only a slider that reaches one of the squares has its line looked
+// at. The attack hint of the (raised) ply is left on the last attacker in
+// list order of the last square in that order that is attacked, as
+// square-by-square attack tests would leave it.
 template <class Side>
 int king_zone_attacks(int k) {
   using Enemy = typename Side::Enemy;
   constexpr int F = Side::pawn_step;
   static constexpr int zone[5] = {1, -1, F - 1, F, F + 1};
-  uint64_t zone_bits[2] = {0, 0};
-  for (int d : zone) zone_bits[(k + d) >> 6] |= uint64_t{1} << ((k + d) & 63);
-  // Place of each zone offset in the order above, by offset + 11.
-  static constexpr auto order = [] {
-    std::array<int8_t, 23> o{};
-    for (int i = 0; i < 5; ++i) o[zone[i] + 11] = static_cast<int8_t>(i);
-    return o;
+  constexpr int low = F > 0 ? -1 : F - 1;  // lowest offset of the zone
+  // The zone's cells as bits above the lowest, and each bit's place in the order.
+  static constexpr auto zone_layout = [] {
+    struct {
+      uint32_t bits = 0;
+      int8_t order[32] = {};
+    } z;
+    for (int i = 0; i < 5; ++i) {
+      z.bits |= uint32_t{1} << (zone[i] - low);
+      z.order[zone[i] - low] = static_cast<int8_t>(i);
+    }
+    return z;
   }();
+  const int base = k + low;
   int count = 0;
   int last_order = -1, last_attacker = 0;
   for_each_listed_square<Enemy>([&](int c) {
     const int p = board[c];
     if (!Enemy::owns(p)) return;
-    const uint64_t* reach = attack_bits[attack_kind_of_code[p]][c];
-    for (int w = 0; w < 2; ++w) {
-      for (uint64_t hits = reach[w] & zone_bits[w]; hits != 0; hits &= hits - 1) {
-        const int x = 64 * w + std::countr_zero(hits);
-        if (p != Enemy::pawn && p != Enemy::knight && p != Enemy::king && !clear_line(c, x)) continue;
-        ++count;
-        if (order[x - k + 11] >= last_order) {
-          last_order = order[x - k + 11];
-          last_attacker = c;
-        }
+    const int kind = attack_kind_of_code[p];
+    for (uint32_t hits = static_cast<uint32_t>(attack_bits[kind][c] >> base) & zone_layout.bits; hits != 0;
+         hits &= hits - 1) {
+      const int bit = std::countr_zero(hits);
+      if (is_slider_kind(kind) && !clear_line(c, base + bit)) continue;
+      ++count;
+      if (zone_layout.order[bit] >= last_order) {
+        last_order = zone_layout.order[bit];
+        last_attacker = c;
       }
     }
   });
