@@ -145,17 +145,80 @@ int square_terms(int s) {
   return has_piece_terms<Side>(code) ? piece_terms<Side>(s, code) : 0;
 }
 
+// Attacks of the enemy's pieces on the five squares beside and ahead of
+// Side's king k (in the order k + 1, k - 1, k + F - 1, k + F, k + F + 1): for
+// each distinct enemy piece added, the number of those squares it attacks.
+// Its empty-board reach, shifted down to the lowest cell of the zone, is
+// intersected with the zone first, so only a slider that reaches one of the
+// squares has its line looked at.
+template <class Side>
+class KingZone {
+ public:
+  explicit KingZone(int k) : base_(k + kLow) {}
+
+  // The enemy piece p on c, each distinct square once, in list order.
+  void add(int c, int p) {
+    const int kind = attack_kind_of_code[p];
+    for (uint32_t hits = static_cast<uint32_t>(attack_bits[kind][c] >> base_) & kLayout.bits; hits != 0;
+         hits &= hits - 1) {
+      const int bit = std::countr_zero(hits);
+      if (is_slider_kind(kind) && !clear_line(c, base_ + bit)) continue;
+      ++count_;
+      if (kLayout.order[bit] >= last_order_) {
+        last_order_ = kLayout.order[bit];
+        last_attacker_ = c;
+      }
+    }
+  }
+
+  int attackers() const { return count_; }
+
+  // Leaves the attack hint of the (raised) ply on the last attacker in list
+  // order of the last square in the zone's order that is attacked, as
+  // square-by-square attack tests would leave it.
+  void leave_hint() const {
+    if (count_ > 0 && ply >= 0 && ply < static_cast<int>(std::size(attacker_hint))) attacker_hint[ply] = last_attacker_;
+  }
+
+ private:
+  static constexpr int F = Side::pawn_step;
+  static constexpr int kZone[5] = {1, -1, F - 1, F, F + 1};
+  static constexpr int kLow = F > 0 ? -1 : F - 1;  // lowest offset of the zone
+  // The zone's cells as bits above the lowest, and each bit's place in the order.
+  struct Layout {
+    uint32_t bits = 0;
+    int8_t order[32] = {};
+  };
+  static constexpr Layout kLayout = [] {
+    Layout z;
+    for (int i = 0; i < 5; ++i) {
+      z.bits |= uint32_t{1} << (kZone[i] - kLow);
+      z.order[kZone[i] - kLow] = static_cast<int8_t>(i);
+    }
+    return z;
+  }();
+
+  int base_;
+  int count_ = 0;
+  int last_order_ = -1;
+  int last_attacker_ = 0;
+};
+
 struct PieceTally {
   int score = 0;  // in the side's favour
   int bishops = 0;
   int queens = 0;
 };
 
+// The side's piece terms, bishops and queens, and, in the same walk of its
+// list, its pieces' attacks on the enemy king's zone.
 template <class Side>
-PieceTally side_pieces() {
+PieceTally side_pieces(KingZone<typename Side::Enemy>& enemy_zone) {
   PieceTally tally;
-  for_each_listed_square<Side>([&tally](int s) {
+  for_each_listed_square<Side>([&](int s) {
     const int code = board[s];
+    if (!Side::owns(code)) return;
+    enemy_zone.add(s, code);
     if (!has_piece_terms<Side>(code)) return;
     if (code == Side::bishop) ++tally.bishops;
     if (code == Side::queen) ++tally.queens;
@@ -164,56 +227,9 @@ PieceTally side_pieces() {
   return tally;
 }
 
-// Attacks of enemy pieces on the five squares beside and ahead of the king
-// (in the order k + 1, k - 1, k + F - 1, k + F, k + F + 1): for each distinct
-// enemy piece, the number of those squares it attacks. Its empty-board reach,
-// shifted down to the lowest cell of the zone, is intersected with the zone
-// first, so only a slider that reaches one of the squares has its line looked
-// at. The attack hint of the (raised) ply is left on the last attacker in
-// list order of the last square in that order that is attacked, as
-// square-by-square attack tests would leave it.
+// The danger index of Side's king with `attackers` counted by its KingZone.
 template <class Side>
-int king_zone_attacks(int k) {
-  using Enemy = typename Side::Enemy;
-  constexpr int F = Side::pawn_step;
-  static constexpr int zone[5] = {1, -1, F - 1, F, F + 1};
-  constexpr int low = F > 0 ? -1 : F - 1;  // lowest offset of the zone
-  // The zone's cells as bits above the lowest, and each bit's place in the order.
-  static constexpr auto zone_layout = [] {
-    struct {
-      uint32_t bits = 0;
-      int8_t order[32] = {};
-    } z;
-    for (int i = 0; i < 5; ++i) {
-      z.bits |= uint32_t{1} << (zone[i] - low);
-      z.order[zone[i] - low] = static_cast<int8_t>(i);
-    }
-    return z;
-  }();
-  const int base = k + low;
-  int count = 0;
-  int last_order = -1, last_attacker = 0;
-  for_each_listed_square<Enemy>([&](int c) {
-    const int p = board[c];
-    if (!Enemy::owns(p)) return;
-    const int kind = attack_kind_of_code[p];
-    for (uint32_t hits = static_cast<uint32_t>(attack_bits[kind][c] >> base) & zone_layout.bits; hits != 0;
-         hits &= hits - 1) {
-      const int bit = std::countr_zero(hits);
-      if (is_slider_kind(kind) && !clear_line(c, base + bit)) continue;
-      ++count;
-      if (zone_layout.order[bit] >= last_order) {
-        last_order = zone_layout.order[bit];
-        last_attacker = c;
-      }
-    }
-  });
-  if (count > 0 && ply >= 0 && ply < static_cast<int>(std::size(attacker_hint))) attacker_hint[ply] = last_attacker;
-  return count;
-}
-
-template <class Side>
-int danger_index() {
+int danger_index(int attackers) {
   constexpr int F = Side::pawn_step;
   const int k = Side::king_sq();
   int index = Side::king_danger_base()[k];
@@ -230,16 +246,29 @@ int danger_index() {
     if (!pawn_on_walk(Side::pawn, k + F - 1, F, ahead) && !pawn_on_walk(Side::pawn, k + F + 1, F, ahead)) ++index;
   }
 
-  const int attackers = king_zone_attacks<Side>(k);
   index += attackers * attackers;
   return std::min(index, max_danger_index);
+}
+
+// The danger index on its own: the enemy's list walked for the zone alone.
+template <class Side>
+int danger_index() {
+  using Enemy = typename Side::Enemy;
+  KingZone<Side> zone(Side::king_sq());
+  for_each_listed_square<Enemy>([&zone](int c) {
+    if (Enemy::owns(board[c])) zone.add(c, board[c]);
+  });
+  zone.leave_hint();
+  return danger_index<Side>(zone.attackers());
 }
 
 // King safety while the enemy has a queen, centralisation otherwise; in the
 // side's favour (a cost).
 template <class Side>
-int king_term(bool enemy_has_queen) {
-  return -(enemy_has_queen ? king_danger_curve[danger_index<Side>()] : 46 * centre_distance(Side::king_sq()));
+int king_term(bool enemy_has_queen, const KingZone<Side>& zone) {
+  if (!enemy_has_queen) return -46 * centre_distance(Side::king_sq());
+  zone.leave_hint();
+  return -king_danger_curve[danger_index<Side>(zone.attackers())];
 }
 
 template <class Side>
@@ -250,8 +279,8 @@ int bishop_pair(const PieceTally& tally) {
 
 // Everything of the side but its pawn structure, in the side's favour.
 template <class Side>
-int side_terms(const PieceTally& own, const PieceTally& enemy) {
-  return own.score + king_term<Side>(enemy.queens > 0) + bishop_pair<Side>(own);
+int side_terms(const PieceTally& own, const PieceTally& enemy, const KingZone<Side>& zone) {
+  return own.score + king_term<Side>(enemy.queens > 0, zone) + bishop_pair<Side>(own);
 }
 
 }  // namespace
@@ -275,12 +304,14 @@ int evaluate(uint32_t key_lo, uint32_t key_hi, uint32_t pawn_key_lo, uint32_t pa
   ++ply;
   opp_in_check_flag = 0;
   in_check_flag = 0;
-  const PieceTally engine = side_pieces<EngineEval>();
-  const PieceTally opp = side_pieces<OppEval>();
+  KingZone<EngineEval> engine_zone(engine_king_sq);
+  KingZone<OppEval> opp_zone(opp_king_sq);
+  const PieceTally engine = side_pieces<EngineEval>(opp_zone);
+  const PieceTally opp = side_pieces<OppEval>(engine_zone);
   // The engine's king term is worked out before the opponent's (both leave
   // the attack hint of the raised ply).
-  const int engine_terms = side_terms<EngineEval>(engine, opp);
-  const int opp_terms = side_terms<OppEval>(opp, engine);
+  const int engine_terms = side_terms<EngineEval>(engine, opp, engine_zone);
+  const int opp_terms = side_terms<OppEval>(opp, engine, opp_zone);
   score += EngineEval::sign * engine_terms + OppEval::sign * opp_terms;
   --ply;
 
