@@ -29,7 +29,6 @@ struct EngineEval : EngineSide {
   // enemy's home rank.
   static constexpr bool short_of_last_rank(int t) { return t <= 88; }
 
-  static int king_sq() { return engine_king_sq; }
 
   static const SquareTable& knight_table() { return engine_knight_table; }
   static const SquareTable& outpost_weight() { return engine_outpost_weight; }
@@ -44,7 +43,6 @@ struct OppEval : OppSide {
   static constexpr int rank(int s) { return 10 - s / 10; }
   static constexpr bool short_of_last_rank(int t) { return t >= 31; }
 
-  static int king_sq() { return opp_king_sq; }
 
   static const SquareTable& knight_table() { return opp_knight_table; }
   static const SquareTable& outpost_weight() { return opp_outpost_weight; }

@@ -1,11 +1,13 @@
 #include "movegen/generate.h"
 
 #include "core/board.h"
-#include "driver/poll.h"
 #include "movegen/movelist.h"
 #include "movegen/side.h"
 
 namespace tamsin {
+
+void no_poll() {}
+PollHook poll_hook = no_poll;
 
 namespace {
 
@@ -45,7 +47,7 @@ inline void add_quiet(Fill& fill, int from, int to) {
 template <class S>
 inline void add_capture(Fill& fill, int from, int to) {
   const int victim = board[to];
-  if (S::enemy(victim)) fill.add(from, to, capture_order[board[from] * 32 + victim]);
+  if ((victim & S::enemy_bit) != 0 && victim != OFF_BOARD) fill.add(from, to, capture_order[board[from] * 32 + victim]);
 }
 
 template <class S, GenMode M, int N>
@@ -153,7 +155,7 @@ void generate_opp_quiets() { generate_side<OppSide, GenMode::Quiet>(); }
 
 void generate_engine_quiets() {
   generate_side<EngineSide, GenMode::Quiet>();
-  poll_input();
+  poll_hook();
 }
 
 void engine_piece_moves(GenMode mode) { piece_moves_in<EngineSide>(mode); }

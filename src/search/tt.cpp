@@ -1,5 +1,8 @@
 #include "search/tt.h"
 
+#include <cstdlib>
+#include <memory>
+#include <new>
 
 #include "search/search_state.h"
 
@@ -11,7 +14,35 @@ static_assert(sizeof(TTBucket{}.bound[0]) == 1 && sizeof(TTBucket{}.score[0]) ==
 static_assert(sizeof(TTBucket{}.side[0]) == 1 && sizeof(TTBucket{}.from[0]) == 1 && sizeof(TTBucket{}.to[0]) == 1);
 static_assert(static_cast<int8_t>(-1) < 0);
 
-TTBucket tt[TT_BUCKETS];
+namespace {
+// The table's memory: allocated at start, replaced only by tt_resize.
+std::unique_ptr<TTBucket[]> table_memory(new TTBucket[TT_BUCKETS]());
+}  // namespace
+
+TTBucket* tt = table_memory.get();
+uint32_t tt_buckets = TT_BUCKETS;
+uint32_t tt_mask = TT_MASK;
+
+bool tt_resize(uint32_t buckets) {
+  if (buckets < 2 || (buckets & (buckets - 1)) != 0) return false;
+  if (buckets != tt_buckets) {
+    // The old table goes first, so that the two never stand together.
+    table_memory.reset();
+    table_memory.reset(new (std::nothrow) TTBucket[buckets]);
+    if (!table_memory) {
+      table_memory.reset(new (std::nothrow) TTBucket[tt_buckets]);
+      tt = table_memory.get();
+      if (tt == nullptr) std::abort();  // not even the old size fits again
+      tt_clear();
+      return false;
+    }
+    tt = table_memory.get();
+  }
+  tt_buckets = buckets;
+  tt_mask = buckets - 1;
+  tt_clear();
+  return true;
+}
 
 namespace {
 
@@ -90,15 +121,21 @@ void tt_delete_engine(uint32_t key_lo, uint32_t key_hi) { tt_delete(key_lo, key_
 void tt_delete_opponent(uint32_t key_lo, uint32_t key_hi) { tt_delete(key_lo, key_hi, OPP_BUCKET_OFFSET); }
 
 void tt_clear() {
-  for (TTBucket& b : tt) b = TTBucket{};
+  for (uint32_t i = 0; i < tt_buckets; ++i) tt[i] = TTBucket{};
 }
 
-ProbeResult tt_probe(int side, int d, int& alpha, int& beta, int& score, int& slot, const TTBucket*& bucket) {
-  const TTBucket& b = tt[tt_bucket_index(hash_key.lo, side == SIDE_ENGINE ? ENGINE_BUCKET_OFFSET : OPP_BUCKET_OFFSET)];
-  bucket = &b;
+namespace {
+
+const TTBucket& side_bucket(int side) {
+  return tt[tt_bucket_index(hash_key.lo, side == SIDE_ENGINE ? ENGINE_BUCKET_OFFSET : OPP_BUCKET_OFFSET)];
+}
+
+inline bool holds(const TTBucket& b, int s, int side) { return b.key[s] == hash_key && b.side[s] == side; }
+
+ProbeResult probe_slots(const TTBucket& b, int side, int d, int& alpha, int& beta, int& score, int& slot) {
   slot = -1;
   for (int s = 0; s < 2; ++s) {
-    if (!(b.key[s] == hash_key) || b.depth[s] < d || b.side[s] != side) continue;
+    if (!holds(b, s, side) || b.depth[s] < d) continue;
     slot = s;
     const int v = b.score[s];
     switch (b.bound[s]) {
@@ -127,10 +164,39 @@ ProbeResult tt_probe(int side, int d, int& alpha, int& beta, int& score, int& sl
   return ProbeResult::None;
 }
 
+}  // namespace
+
+ProbeResult tt_probe(int side, int d, int& alpha, int& beta, int& score, int& slot, const TTBucket*& bucket) {
+  const TTBucket& b = side_bucket(side);
+  bucket = &b;
+  return probe_slots(b, side, d, alpha, beta, score, slot);
+}
+
+ProbeResult tt_probe_window(int side, int d, int& alpha, int& beta, int& score) {
+  int slot = -1;
+  return probe_slots(side_bucket(side), side, d, alpha, beta, score, slot);
+}
+
+ProbeResult tt_probe_node(int side, int d, int& alpha, int& beta, int& score, int& from, int& to) {
+  const TTBucket& b = side_bucket(side);
+  int slot = -1;
+  if (probe_slots(b, side, d, alpha, beta, score, slot) == ProbeResult::Cutoff) return ProbeResult::Cutoff;
+  // A slot too shallow to decide still offers its move: slot 0's when it
+  // holds one, else slot 1's.
+  if (slot < 0) {
+    if (holds(b, 0, side) && b.from[0] != 0) slot = 0;
+    else if (holds(b, 1, side)) slot = 1;
+  }
+  if (slot >= 0) {
+    from = b.from[slot];
+    to = b.to[slot];
+  }
+  return ProbeResult::None;
+}
+
 int tt_child_score(int side, int d, int alpha, int beta, int fallback) {
-  int a = alpha, b = beta, score = 0, slot = -1;
-  const TTBucket* bucket = nullptr;
-  return tt_probe(side, d, a, b, score, slot, bucket) == ProbeResult::Cutoff ? score : fallback;
+  int score = 0;
+  return tt_probe_window(side, d, alpha, beta, score) == ProbeResult::Cutoff ? score : fallback;
 }
 
 }  // namespace tamsin
