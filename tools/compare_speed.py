@@ -26,9 +26,9 @@ import tempfile
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 
-def build_revision(rev, work, this_driver):
-    """Checks REV out into WORK and builds its bench; returns the paths of the
-    bench and of the checkout. With THIS_DRIVER the checkout's tools/bench.cpp
+def build_revision(rev, work, this_driver, worktrees):
+    """Checks REV out into WORK (noted in WORKTREES for the clean-up) and
+    builds its bench; returns the bench's path. With THIS_DRIVER the checkout's tools/bench.cpp
     is replaced by this tree's (same positions, but it writes thinking lines),
     so that an older revision's lines can be compared too."""
     sha = subprocess.run(["git", "-C", ROOT, "rev-parse", "--verify", rev + "^{commit}"],
@@ -38,22 +38,25 @@ def build_revision(rev, work, this_driver):
     if not os.path.isdir(src):
         subprocess.run(["git", "-C", ROOT, "worktree", "add", "--detach", src, sha],
                        check=True, capture_output=True)
+        worktrees.append(src)
         if this_driver:
             shutil.copy(os.path.join(ROOT, "tools", "bench.cpp"), os.path.join(src, "tools", "bench.cpp"))
     jobs = os.environ.get("JOBS", "4")
-    subprocess.run(["cmake", "-S", src, "-B", build, "-DCMAKE_BUILD_TYPE=Release",
-                    "-DTAMSIN_BUILD_TESTS=OFF"], check=True, stdout=subprocess.DEVNULL)
-    subprocess.run(["cmake", "--build", build, "--target", "bench", "-j", jobs],
-                   check=True, stdout=subprocess.DEVNULL)
-    return os.path.join(build, "bench"), src
+    try:
+        subprocess.run(["cmake", "-S", src, "-B", build, "-DCMAKE_BUILD_TYPE=Release",
+                        "-DTAMSIN_BUILD_TESTS=OFF"], check=True, stdout=subprocess.DEVNULL)
+        subprocess.run(["cmake", "--build", build, "--target", "bench", "-j", jobs],
+                       check=True, stdout=subprocess.DEVNULL)
+    except subprocess.CalledProcessError:
+        hint = " with this tree's benchmark driver (which may not fit it)" if this_driver else ""
+        raise SystemExit(f"cannot build the bench of {rev}{hint}")
+    return os.path.join(build, "bench")
 
 
 def resolve(arg, work, worktrees, this_driver):
     if os.path.isfile(arg) and os.access(arg, os.X_OK):
         return os.path.abspath(arg)
-    path, src = build_revision(arg, work, this_driver)
-    worktrees.append(src)
-    return path
+    return build_revision(arg, work, this_driver, worktrees)
 
 
 def run_bench(bench, depth, lines_path):
