@@ -45,22 +45,17 @@ void init_attack_tables() {
   for (auto& row : attack_bits)
     for (CellSet& reach : row) reach = 0;
   for (int f = 21; f <= 98; ++f) {
-    static constexpr int kKnight[8] = {21, 12, -8, -19, -21, -12, 8, 19};
-    for (int d : kKnight) {
-      if (on_board(f + d)) {
-        set_attack(KNIGHT, f, f + d);
-      }
+    for (int d : KNIGHT_STEPS) {
+      if (on_board(f + d)) set_attack(KNIGHT, f, f + d);
     }
-    static constexpr int kOrth[4] = {10, -10, -1, 1};
-    for (int d : kOrth) {
+    for (int d : ROOK_DIRECTIONS) {
       for (int t = f + d; on_board(t); t += d) {
         set_attack(ROOK, f, t);
         set_attack(QUEEN, f, t);
         if (t == f + d) set_attack(KING, f, t);
       }
     }
-    static constexpr int kDiag[4] = {9, -9, -11, 11};
-    for (int d : kDiag) {
+    for (int d : BISHOP_DIRECTIONS) {
       for (int t = f + d; on_board(t); t += d) {
         set_attack(BISHOP, f, t);
         set_attack(QUEEN, f, t);

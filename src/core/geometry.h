@@ -5,6 +5,18 @@
 
 namespace tamsin {
 
+// Steps on the mailbox board (ranks 10 apart), in the order the generators
+// try them, which decides the order of generated moves. Every other walk over
+// lines and steps takes them from here.
+inline constexpr int ROOK_DIRECTIONS[4] = {10, 1, -1, -10};
+inline constexpr int BISHOP_DIRECTIONS[4] = {11, -9, -11, 9};
+// The rook's directions, then the bishop's.
+inline constexpr int QUEEN_DIRECTIONS[8] = {ROOK_DIRECTIONS[0],   ROOK_DIRECTIONS[1],   ROOK_DIRECTIONS[2],
+                                            ROOK_DIRECTIONS[3],   BISHOP_DIRECTIONS[0], BISHOP_DIRECTIONS[1],
+                                            BISHOP_DIRECTIONS[2], BISHOP_DIRECTIONS[3]};
+inline constexpr int KNIGHT_STEPS[8] = {8, -8, 12, -12, 19, -19, 21, -21};
+inline constexpr int KING_STEPS[8] = {9, 10, 11, 1, -9, -10, -11, -1};
+
 // Empty-board attacks by reach kind: attack_bits[kind][from] holds bit `to`
 // for each cell reached. Codes of the two sides that reach alike (all but the pawns)
 // share a kind, so the whole table is 14 KB and stays in the first-level cache.
@@ -18,6 +30,7 @@ inline constexpr uint8_t attack_kind_of_code[24] = {
     NO_REACH, ROOK,      KNIGHT,   BISHOP,   QUEEN,    KING,     PAWN_UP,  NO_REACH,  // 9..14 engine
     NO_REACH, PAWN_DOWN, ROOK,     KNIGHT,   BISHOP,   QUEEN,    KING,     NO_REACH,  // 17..22 opponent
 };
+
 // direction_of[diff + 77] for diff = to - from in -77..77
 extern int32_t direction_of_table[155];
 extern int32_t rank_distance[99 * 99];

@@ -19,10 +19,6 @@ struct PositionSnapshot {
   Key hash, pawn;
 };
 
-// XOR of the pawn-key terms of the promoted pawns on the current search path
-// (defined with the checks; make.h keeps it up to date, a game restart clears it).
-extern Key debug_promoted_pawns;
-
 void snapshot_position(PositionSnapshot& s);
 // Aborts with a message naming `where` when the position differs from `s`.
 void verify_restored(const PositionSnapshot& s, const char* where);
