@@ -1,9 +1,11 @@
 # One-command entry points over CMake.
-#   make play   build the play engine (make pgo) and start it
-#   make pgo    the play engine: Release with link-time and profile-guided
-#               optimisation (profile from the benchmark and a short
-#               self-play) in build/pgo; NATIVE=1 tunes it for this processor
+#   make play   build the plain Release engine and start it
 #   make release  the plain Release build in build/release
+#   make pgo    Release with link-time and profile-guided optimisation
+#               (profile from the benchmark and a short self-play) in
+#               build/pgo; NATIVE=1 tunes it for this processor. Measured
+#               no faster than plain Release on this code (README), so play
+#               uses the plain build.
 #   make test   install what is missing, build and run the whole test suite
 #               (unit tests, games against Fairy-Max, hostile input, fuzzing)
 JOBS ?= $(shell nproc)
@@ -40,8 +42,8 @@ $(PGO_BUILD)/stamp: $(PGO_SOURCES) | deps-build
 
 pgo: $(PGO_BUILD)/stamp
 
-play: pgo
-	@./$(PGO_BUILD)/tamsin
+play: release
+	@./build/release/tamsin
 
 test-release: deps
 	cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Release >/dev/null
