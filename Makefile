@@ -1,5 +1,5 @@
 # One-command entry points over CMake.
-#   make play   build the plain Release engine and start it
+#   make play   build the plain Release engine and start it (board shown, no chatter)
 #   make release  the plain Release build in build/release
 #   make pgo    Release with link-time and profile-guided optimisation
 #               (profile from the benchmark and a short self-play) in
@@ -8,9 +8,12 @@
 #               uses the plain build.
 #   make test   install what is missing, build and run the whole test suite
 #               (unit tests, games against Fairy-Max, hostile input, fuzzing)
+#   make install [PREFIX=/usr/local]   binary, books, manual page, xboard registration
+#   make deb    build/tamsin_<version>_<arch>.deb
 JOBS ?= $(shell nproc)
+PREFIX ?= /usr/local
 
-.PHONY: deps deps-build release pgo play test test-release test-sanitize fuzz-short fuzz clean
+.PHONY: deps deps-build release pgo play install deb test test-release test-sanitize fuzz-short fuzz clean
 
 deps:
 	@bash scripts/setup-deps.sh test
@@ -43,7 +46,14 @@ $(PGO_BUILD)/stamp: $(PGO_SOURCES) | deps-build
 pgo: $(PGO_BUILD)/stamp
 
 play: release
-	@./build/release/tamsin
+	@./build/release/tamsin --board
+
+install: release
+	cmake --install build/release --prefix $(PREFIX)
+
+deb: release
+	@bash scripts/setup-deps.sh deb
+	@bash scripts/make-deb.sh build/release build
 
 test-release: deps
 	cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Release >/dev/null
