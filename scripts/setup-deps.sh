@@ -8,7 +8,7 @@
 # tamsin.exe are left out.
 set -euo pipefail
 mode="${1:-test}"
-packages=(cmake g++ make)
+packages=(cmake g++ make python3)
 optional=()
 windows_packages=(g++-mingw-w64-x86-64-posix)
 if [ "$mode" = test ]; then
