@@ -23,6 +23,7 @@
 #include "search/search_state.h"
 #include "search/think.h"
 #include "search/tt.h"
+#include "xboard/xboard.h"
 
 namespace tamsin {
 
@@ -398,6 +399,8 @@ void pregame_handshake() {
       engine_colour = engine_colour == WHITE ? BLACK : WHITE;
       setup_position();
       return;
+    } else if (std::strncmp(line, "protover ", 9) == 0 && read_int(line + 9) >= 2) {
+      throw ExitProcess{xboard::run_protocol2()};
     } else {
       build_piece_lists();
       list_replies();
