@@ -134,7 +134,10 @@ bool Session::dispatch(std::string_view word, std::string_view args) {
              static_cast<int>(args.size()), args.data());
   };
   if (is_harmless(word)) {
-    if (word == "hint" && have_prediction_) out_line("Hint: %s\n", rules::move_to_uci(prediction_).c_str());
+    if (word == "hint" && activity_ == Activity::Pondering)
+      out_line("Hint: %s\n", rules::move_to_uci(pondered_move_).c_str());
+    else if (word == "hint" && have_prediction_)
+      out_line("Hint: %s\n", rules::move_to_uci(prediction_).c_str());
     if (word == "bk") out_line(" no book lines are shown\n\n");
   } else if (word == "protover") {
     announce_features();
@@ -345,6 +348,7 @@ engine::Result Session::search(engine::Limits limits, Activity activity) {
   hooks.poll = [this] { return poll(); };
   hooks.report = [this](const engine::Report& r) { report(r); };
   const engine::Result r = engine::search(limits, hooks);
+  set_chatter_muted(true);  // the old subset's lines stay away from the GUI between searches too
   activity_ = Activity::Waiting;
   return r;
 }

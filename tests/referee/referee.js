@@ -3,6 +3,11 @@
 // sides checked by chess.js, and counts what went wrong.
 //
 //   node referee.js --tamsin build/release/tamsin --games 200 --jobs 8
+//   node referee.js --protocol xboard2 --levels "st 1,level 40 0:06 0" ...
+//
+// With --protocol xboard2 the engine speaks protocol 2 and every game starts
+// from a set-up position (xboard2.js); otherwise it speaks the old subset
+// from the initial position, as below.
 //
 // Per game it checks: every Tamsin move is legal; the process does not crash;
 // it answers within its clock plus --margin seconds (a hang otherwise); its
@@ -34,6 +39,7 @@ try {
 }
 
 const VERSION_TAG = 'Tamsin vK.L.W 0.14';
+const xboard2 = require('./xboard2.js');
 
 function parseArgs(argv) {
   const a = {
@@ -49,6 +55,9 @@ function parseArgs(argv) {
     fmFactor: 1,
     keep: false,
     verbose: false,
+    protocol: 'old',
+    openings: path.join(__dirname, 'openings.fen'),
+    pongMs: 250,
   };
   for (let i = 2; i < argv.length; ++i) {
     const k = argv[i];
@@ -65,9 +74,13 @@ function parseArgs(argv) {
     else if (k === '--fm-factor') a.fmFactor = parseFloat(v());
     else if (k === '--keep') a.keep = true;
     else if (k === '--verbose') a.verbose = true;
+    else if (k === '--protocol') a.protocol = v();
+    else if (k === '--openings') a.openings = v();
+    else if (k === '--pong-ms') a.pongMs = parseInt(v(), 10);
     else throw new Error(`unknown argument ${k}`);
   }
   a.tamsin = path.resolve(a.tamsin);
+  if (!['old', 'xboard2'].includes(a.protocol)) throw new Error(`unknown protocol ${a.protocol}`);
   return a;
 }
 
@@ -415,7 +428,8 @@ async function main() {
   async function worker() {
     while (nextGame < args.games) {
       const g = nextGame++;
-      const r = await playGame(args, g);
+      const r = args.protocol === 'xboard2' ? await xboard2.playGame(args, g, { Proc, Chess, parseLevel, os })
+                                            : await playGame(args, g);
       results.push(r);
       const f = r.faults.map((x) => `${x.kind}: ${x.detail}`).join('; ');
       console.log(`game ${r.game} (${r.tamsinWhite ? 'white' : 'black'}, ${r.ponder}, ${r.level}): ` +
@@ -433,12 +447,15 @@ async function main() {
     games: results.length, score, wins, draws: results.length - wins - losses, losses,
     illegal: count('illegal'), crashes: count('crash'), hangs: count('hang'), timelosses: count('timeloss'),
     falseclaims: count('falseclaim'), rejected: count('rejected'), records: count('record'), harness: count('harness'),
+    features: count('features'), slowpongs: count('slowpong'), setup: count('setup'),
+    maxPongMs: results.reduce((m, r) => Math.max(m, r.maxPongMs || 0), 0),
     enPassantByOpponent: results.reduce((n, r) => n + r.enPassantByOpponent, 0),
     seconds: Math.round((Date.now() - started) / 1000),
   };
   console.log('summary ' + JSON.stringify(summary));
   const bad = summary.illegal + summary.crashes + summary.hangs + summary.timelosses + summary.falseclaims +
-              summary.rejected + summary.records + summary.harness;
+              summary.rejected + summary.records + summary.harness + summary.features + summary.slowpongs +
+              summary.setup;
   process.exit(bad ? 1 : 0);
 }
 
