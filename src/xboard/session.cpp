@@ -269,9 +269,13 @@ void Session::result(std::string_view) {
 
 void Session::memory(std::string_view text) {
   int64_t mb = 0;
-  if (!parse_integer(trim(text), &mb) || mb < 1 || mb > (int64_t{1} << 20) ||
-      !engine::set_memory_mb(static_cast<int>(mb)))
+  if (!parse_integer(trim(text), &mb) || mb < 1 || mb > (int64_t{1} << 20)) {
     out_line("Error (bad arguments): memory %.*s\n", static_cast<int>(text.size()), text.data());
+    return;
+  }
+  if (memory_ceiling_mb_ > 0 && mb > memory_ceiling_mb_) mb = memory_ceiling_mb_;
+  if (!engine::set_memory_mb(static_cast<int>(mb)))
+    out_line("# %lld MB cannot be had: the tables keep their size\n", static_cast<long long>(mb));
 }
 
 void Session::option(std::string_view text) {

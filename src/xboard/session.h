@@ -30,8 +30,11 @@ class Session {
   // calls for, else one line read (blocking). False once the session ends.
   bool step();
 
-  // A ceiling on every search's depth (fuzzing; 0: none).
-  void set_depth_ceiling(int depth) { depth_ceiling_ = depth; }
+  // Ceilings on every search's depth and on "memory" (fuzzing; 0: none).
+  void set_ceilings(int depth, int memory_mb) {
+    depth_ceiling_ = depth;
+    memory_ceiling_mb_ = memory_mb;
+  }
 
  private:
   // Taken off every search's time for the pipe and the GUI's reaction.
@@ -87,6 +90,7 @@ class Session {
   bool ponder_on_ = true;
   bool quit_ = false;
   int depth_ceiling_ = 0;
+  int memory_ceiling_mb_ = 0;
   // The running search: what the poll decided.
   bool stop_without_move_ = false;
   rules::Move prediction_{};  // the reply the last search expects

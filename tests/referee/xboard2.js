@@ -90,16 +90,37 @@ function checkRecord(file, startFen, fromFen, history, Chess) {
   return null;
 }
 
+// Fairy-Max has no "setboard": the position goes in through "edit", which
+// keeps the side to move, so a position with Black to move first gets a
+// dummy White move. Castling rights follow the kings and rooks at home, and
+// no opening position has an en-passant square.
+function fairymaxSetup(fm, chess) {
+  fm.send('force');
+  if (chess.turn() === 'b') fm.send('a2a3');
+  fm.send('edit');
+  fm.send('#');
+  const pieces = { w: [], b: [] };
+  for (const row of chess.board()) for (const sq of row) if (sq) pieces[sq.color].push(sq.type.toUpperCase() + sq.square);
+  for (const p of pieces.w) fm.send(p);
+  fm.send('c');
+  for (const p of pieces.b) fm.send(p);
+  fm.send('.');
+}
+
 // `h` holds the referee's shared pieces: Proc, Chess, parseLevel, os.
 async function playGame(args, g, h) {
   const { Proc, Chess } = h;
   const fens = openingFens(args.openings);
-  // Colours alternate fastest, then the set-up (setboard / force and moves),
-  // then the controls, then pondering; the start position runs through the list.
+  // Colours alternate fastest, then the controls; the set-up (setboard /
+  // force and moves) alternates by pair and shifts each round of controls, so
+  // that every control meets both; then pondering. The start position runs
+  // through the list.
   const tamsinWhite = g % 2 === 0;
-  const bySetboard = Math.floor(g / 2) % 2 === 0;
-  const control = args.levels[Math.floor(g / 4) % args.levels.length].trim();
-  const ponder = args.ponder[Math.floor(g / (4 * args.levels.length)) % args.ponder.length];
+  const pair = Math.floor(g / 2);
+  const rounds = Math.floor(pair / args.levels.length);
+  const control = args.levels[pair % args.levels.length].trim();
+  const bySetboard = (pair + rounds) % 2 === 0;
+  const ponder = args.ponder[rounds % args.ponder.length];
   const startIndex = Math.floor(g / 2);
   const fixedTime = /^st /.test(control) ? parseFloat(control.split(/\s+/)[1]) : 0;
   const level = fixedTime ? null : h.parseLevel(control);
@@ -125,7 +146,10 @@ async function playGame(args, g, h) {
   const fm = new Proc('fairymax', args.fairymax, [], dir + '/..');
   const cs = (s) => Math.max(1, Math.round(s * 100));
   const tick = (side, spent) => {
-    if (!level) return spent > fixedTime + args.tolerance;
+    if (!level) {
+      movesMade[side] += 1;
+      return spent > fixedTime + args.tolerance;
+    }
     const lv = side === 'fm' ? fmLevel : level;
     clock[side] -= spent;
     const over = clock[side] < -args.tolerance;
@@ -175,18 +199,22 @@ async function playGame(args, g, h) {
       fm.send(`level ${fmLevel.moves} ${Math.floor(fmSeconds / 60)}:${String(fmSeconds % 60).padStart(2, '0')} ` +
               `${Math.floor(fmLevel.inc)}`);
     } else {
+      // The opponent gets about the same time a move on a clock of its own.
       tamsin.send(control);
-      fm.send(`st ${Math.max(1, Math.round(fixedTime * args.fmFactor))}`);
+      fm.send(`level 40 0:${String(Math.max(5, Math.round(40 * fixedTime * args.fmFactor))).padStart(2, '0')} 0`);
     }
-    for (const p of [tamsin, fm]) {
-      if (bySetboard) {
-        p.send('force');
-        p.send(`setboard ${startFen}`);
-      } else {
-        p.send('force');
-        for (const t of setupMoves) p.send(p === tamsin ? `usermove ${t}` : t);
+    tamsin.send('force');
+    fm.send('force');
+    if (bySetboard) {
+      tamsin.send(`setboard ${startFen}`);
+      fairymaxSetup(fm, chess);
+    } else {
+      for (const t of setupMoves) {
+        tamsin.send(`usermove ${t}`);
+        fm.send(t);
       }
     }
+    let fmForced = true; // until its first "go"
     const sync = await ping(5);
     if (sync.ms === undefined) throw new Error('no pong after the set-up');
     for (const l of sync.before) fault('setup', `unexpected line ${l}`);
@@ -201,6 +229,7 @@ async function playGame(args, g, h) {
       tamsin.send('playother');
       sendClocks(fm, clock.fm, clock.tamsin);
       fm.send('go');
+      fmForced = false;
     }
     for (;;) {
       if (tamsinToMove) {
@@ -242,6 +271,8 @@ async function playGame(args, g, h) {
         if (movesMade.tamsin >= args.maxMoves && movesMade.fm >= args.maxMoves) { r.result = 'stopped'; break; }
         sendClocks(fm, clock.fm, clock.tamsin);
         fm.send(text);
+        if (fmForced) fm.send('go');
+        fmForced = false;
         tamsinToMove = false;
       } else {
         const t0 = Date.now();
