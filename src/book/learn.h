@@ -22,6 +22,10 @@ constexpr int LEARN_WINDOW = 32;
 // 1 while move_number - last_book_move < LEARN_WINDOW.
 int learning_window_open();
 
+// While false, read_learning and write_learning touch no file (several
+// engines in one folder, repeatable test runs). True at start.
+extern bool learning_file_enabled;
+
 // Replaces the table by "learn.w" / "learn.b" of the current colour; a file
 // that cannot be opened is reported on standard error and changes nothing.
 void read_learning();

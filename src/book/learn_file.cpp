@@ -21,9 +21,12 @@ void clear_entry(int i) {
 
 }  // namespace
 
+bool learning_file_enabled = true;
+
 int learning_window_open() { return move_number - last_book_move < LEARN_WINDOW ? 1 : 0; }
 
 void read_learning() {
+  if (!learning_file_enabled) return;
   std::FILE* f = std::fopen(learn_file_name(), "r");
   if (f == nullptr) {
     std::fputs("Couldn't read learn file\n", stderr);
@@ -62,7 +65,7 @@ void read_learning() {
 }
 
 void write_learning() {
-  if (!learning_window_open()) return;
+  if (!learning_file_enabled || !learning_window_open()) return;
   ReplacingFile out(learn_file_name());
   if (!out.is_open()) {
     std::fputs("Couldn't write learn file\n", stderr);

@@ -1,11 +1,13 @@
 #include "movegen/generate.h"
 
 #include "core/board.h"
-#include "driver/poll.h"
 #include "movegen/movelist.h"
 #include "movegen/side.h"
 
 namespace tamsin {
+
+void no_poll() {}
+PollHook poll_hook = no_poll;
 
 namespace {
 
@@ -136,7 +138,7 @@ void generate_opp_quiets() { generate_side<OppSide, GenMode::Quiet>(); }
 
 void generate_engine_quiets() {
   generate_side<EngineSide, GenMode::Quiet>();
-  poll_input();
+  poll_hook();
 }
 
 void engine_piece_moves(GenMode mode) { piece_moves_in<EngineSide>(mode); }

@@ -8,7 +8,7 @@
 #include "book/learn.h"
 #include "core/board.h"
 #include "core/notation.h"
-#include "driver/io.h"
+#include "io/io.h"
 #include "eval/eval.h"
 #include "movegen/attack.h"
 #include "movegen/generate.h"
@@ -68,6 +68,9 @@ void choose_pv_move() {
 
 }  // namespace
 
+IterationHook iteration_hook = nullptr;
+RootFilter root_filter = nullptr;
+
 void think() {
   const Key saved_pawn = pawn_key;
   node_count = 0;
@@ -98,6 +101,7 @@ void think() {
       break;
     }
   }
+  if (root_filter != nullptr) end = root_filter(end);
   move_end = end;
   const int legal = end - 127;
   out("no of legal moves after filter = %d\n", legal);
@@ -164,6 +168,7 @@ void think() {
     }
     pv[n] = '\0';
     out("%d %d %.0f %d %s\n", d - 1, score, elapsed * 100, node_count, pv);
+    if (iteration_hook != nullptr) iteration_hook(d - 1, score);
     alpha = score - 30;
     beta = score + 30;
     chosen_from = pv_from[1][0];

@@ -23,6 +23,18 @@ extern int32_t pondering_enabled;  // "hard" 1, "easy" 0
 // tests lower it for fixed-depth searches).
 extern int32_t think_depth_cap;
 
+// Called after each completed iteration, once its line is printed, with the
+// printed depth and the score; the principal variation is in pv_from[1] /
+// pv_to[1]. nullptr (the console) calls nothing.
+using IterationHook = void (*)(int depth, int score);
+extern IterationHook iteration_hook;
+
+// Called once the root list (slots 128..end, legal moves only) is built:
+// returns the end of the list after moving the moves to keep to its front.
+// nullptr (the console) keeps every move.
+using RootFilter = int (*)(int end);
+extern RootFilter root_filter;
+
 // Milliseconds of a steady clock.
 int64_t clock_ms();
 

@@ -1,5 +1,8 @@
 #include "search/tt.h"
 
+#include <cstdlib>
+#include <memory>
+#include <new>
 
 #include "search/search_state.h"
 
@@ -11,7 +14,35 @@ static_assert(sizeof(TTBucket{}.bound[0]) == 1 && sizeof(TTBucket{}.score[0]) ==
 static_assert(sizeof(TTBucket{}.side[0]) == 1 && sizeof(TTBucket{}.from[0]) == 1 && sizeof(TTBucket{}.to[0]) == 1);
 static_assert(static_cast<int8_t>(-1) < 0);
 
-TTBucket tt[TT_BUCKETS];
+namespace {
+// The table's memory: allocated at start, replaced only by tt_resize.
+std::unique_ptr<TTBucket[]> table_memory(new TTBucket[TT_BUCKETS]());
+}  // namespace
+
+TTBucket* tt = table_memory.get();
+uint32_t tt_buckets = TT_BUCKETS;
+uint32_t tt_mask = TT_MASK;
+
+bool tt_resize(uint32_t buckets) {
+  if (buckets < 2 || (buckets & (buckets - 1)) != 0) return false;
+  if (buckets != tt_buckets) {
+    // The old table goes first, so that the two never stand together.
+    table_memory.reset();
+    table_memory.reset(new (std::nothrow) TTBucket[buckets]);
+    if (!table_memory) {
+      table_memory.reset(new (std::nothrow) TTBucket[tt_buckets]);
+      tt = table_memory.get();
+      if (tt == nullptr) std::abort();  // not even the old size fits again
+      tt_clear();
+      return false;
+    }
+    tt = table_memory.get();
+  }
+  tt_buckets = buckets;
+  tt_mask = buckets - 1;
+  tt_clear();
+  return true;
+}
 
 namespace {
 
@@ -90,7 +121,7 @@ void tt_delete_engine(uint32_t key_lo, uint32_t key_hi) { tt_delete(key_lo, key_
 void tt_delete_opponent(uint32_t key_lo, uint32_t key_hi) { tt_delete(key_lo, key_hi, OPP_BUCKET_OFFSET); }
 
 void tt_clear() {
-  for (TTBucket& b : tt) b = TTBucket{};
+  for (uint32_t i = 0; i < tt_buckets; ++i) tt[i] = TTBucket{};
 }
 
 ProbeResult tt_probe(int side, int d, int& alpha, int& beta, int& score, int& slot, const TTBucket*& bucket) {

@@ -1,4 +1,4 @@
-// Transposition table: 2^18 buckets of two slots, slot 0 kept by depth and
+// Transposition table: 2^18 buckets (by default) of two slots, slot 0 kept by depth and
 // slot 1 always replaced. Engine-to-move and opponent-to-move positions use
 // neighbouring buckets and a side code, since the key ignores the side.
 #pragma once
@@ -8,6 +8,7 @@
 
 namespace tamsin {
 
+// The table's size at start: 2^18 buckets.
 constexpr int TT_BUCKETS = 1 << 18;
 constexpr uint32_t TT_MASK = TT_BUCKETS - 1;
 
@@ -26,9 +27,19 @@ struct TTBucket {
   uint8_t to[2];
 };
 
-extern TTBucket tt[TT_BUCKETS];
+// The table in use (tt_buckets buckets, a power of two) and its index mask.
+extern TTBucket* tt;
+extern uint32_t tt_buckets;
+extern uint32_t tt_mask;
 
-inline uint32_t tt_bucket_index(uint32_t key_lo, uint32_t offset) { return (key_lo + offset) & TT_MASK; }
+inline uint32_t tt_bucket_index(uint32_t key_lo, uint32_t offset) { return (key_lo + offset) & tt_mask; }
+
+// Replaces the table by a cleared one of `buckets` buckets (a power of two,
+// at least 2; anything else is refused with false and nothing changed). The
+// one place the table is allocated after start: never called while a search
+// runs. When the memory cannot be had, the table keeps its size (cleared) and
+// the answer is false.
+bool tt_resize(uint32_t buckets);
 
 void tt_store_engine(int from, int to, int alpha, int beta, int score);
 void tt_store_opponent(int from, int to, int beta, int alpha, int score);

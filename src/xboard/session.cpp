@@ -6,8 +6,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "driver/game.h"
-#include "driver/io.h"
+#include "io/io.h"
 #include "xboard/words.h"
 
 namespace tamsin::xboard {
@@ -84,7 +83,7 @@ void Session::announce_features() {
   out_line(
       "feature ping=1 setboard=1 usermove=1 playother=1 time=1 draw=0 sigint=0 sigterm=0 reuse=1 analyze=1 "
       "colors=0 name=1 memory=1 san=0 debug=1 myname=\"Tamsin %s\" variants=\"normal\"\n",
-      kVersionText);
+      engine::version_text());
   for (const CheckOption& o : kOptions) out_line("feature option=\"%s -check %d\"\n", o.name, o.get() ? 1 : 0);
   out_line("feature done=1\n");
 }

@@ -1,5 +1,6 @@
 // Line input from standard input and unbuffered line output.
 #pragma once
+#include <string>
 
 namespace tamsin {
 
@@ -11,6 +12,12 @@ constexpr int LINE_SIZE = 256;
 // blocking. Returns false at end of input with buf empty.
 bool read_input_line(char* buf, int size);
 
+// Reads one whole line of any length (newline and a trailing carriage return
+// removed) into *line, blocking; false at end of input with *line empty.
+// Shares the pending input with read_input_line, so the two may follow each
+// other on one stream.
+bool read_whole_input_line(std::string* line);
+
 // True when read_input_line would not block: a whole line is buffered or can
 // be read, or input has ended. Used by the polling while pondering.
 bool input_line_ready();
@@ -18,8 +25,12 @@ bool input_line_ready();
 // Whether standard input is a terminal rather than a pipe.
 bool input_is_terminal();
 
-// Formats and writes with a single write call each.
+// Formats and writes with a single write call each. While the chatter is
+// muted, out() writes nothing; out_line() always writes (a protocol front end
+// mutes the old subset's lines around a search and writes its own).
 void out(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+void out_line(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+void set_chatter_muted(bool muted);
 void err(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
 // Redirects input and output (tests); resets the input buffer.

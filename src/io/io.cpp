@@ -1,4 +1,4 @@
-#include "driver/io.h"
+#include "io/io.h"
 
 #include <poll.h>
 #include <unistd.h>
@@ -13,6 +13,7 @@ namespace tamsin {
 namespace {
 
 int in_fd = 0, out_fd = 1, err_fd = 2;
+bool chatter_muted = false;
 
 // Bytes read from the input but not yet handed out as lines.
 constexpr int kBufSize = 4096;
@@ -88,6 +89,27 @@ bool read_input_line(char* buf, int size) {
   return true;
 }
 
+bool read_whole_input_line(std::string* line) {
+  line->clear();
+  bool got_any = false;
+  for (;;) {
+    const char* newline = static_cast<const char*>(std::memchr(pending, '\n', pending_len));
+    const int take = newline != nullptr ? static_cast<int>(newline - pending) : pending_len;
+    line->append(pending, static_cast<size_t>(take));
+    got_any = got_any || take > 0 || newline != nullptr;
+    const int consumed = newline != nullptr ? take + 1 : take;
+    std::memmove(pending, pending + consumed, static_cast<size_t>(pending_len - consumed));
+    pending_len -= consumed;
+    if (newline != nullptr) break;
+    if (input_ended || !fill_pending()) {
+      if (!got_any) return false;
+      break;  // a last line without its newline
+    }
+  }
+  if (!line->empty() && line->back() == '\r') line->pop_back();
+  return true;
+}
+
 bool input_line_ready() {
   if (pending_has_line() || input_ended) return true;
   struct pollfd p = {in_fd, POLLIN, 0};
@@ -106,11 +128,21 @@ bool input_line_ready() {
 bool input_is_terminal() { return ::isatty(in_fd) != 0; }
 
 void out(const char* fmt, ...) {
+  if (chatter_muted) return;
   va_list ap;
   va_start(ap, fmt);
   vwrite(out_fd, fmt, ap);
   va_end(ap);
 }
+
+void out_line(const char* fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  vwrite(out_fd, fmt, ap);
+  va_end(ap);
+}
+
+void set_chatter_muted(bool muted) { chatter_muted = muted; }
 
 void err(const char* fmt, ...) {
   va_list ap;

@@ -1,0 +1,133 @@
+// The seam between the engine and the protocol front ends: the game as a
+// start position and a list of legal moves, a search under combined limits
+// with the caller's poll and report, and the settings a front end offers.
+// Front ends (UCI, xboard protocol 2) use only this, rules/ and the
+// input/output layer; the console loop keeps its own bookkeeping.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "rules/chess.h"
+
+namespace tamsin::engine {
+
+// Fills the engine's tables once per process for callers that do not come
+// through the console's game start (tests, fuzz targets). Harmless to repeat.
+void init();
+
+// "K.L.W 0.14": the engine's version, as the record and the handshakes name it.
+const char* version_text();
+
+// ---- The game -----------------------------------------------------------
+
+// Sets the game to `start` followed by `moves`, played while each is legal:
+// returns how many were played (the rest are dropped; the game stays at the
+// position after the last legal move). The positions since the last capture
+// or pawn move are kept for the search's repetition test. When the start
+// differs from the current game's start, or the moves do not continue its
+// moves, a new game begins first (new_game(), after the old game's record
+// is written when the record is on).
+int set_position(const rules::Position& start, std::span<const rules::Move> moves);
+// Plays one more move; false (nothing changed) when it is not legal.
+bool play(rules::Move move);
+// Takes back the last move; false at the start of the game.
+bool take_back();
+
+const rules::Position& start_position();
+const rules::Position& current_position();
+const std::vector<rules::Move>& game_moves();
+
+// ---- Searching ----------------------------------------------------------
+
+// Limits that combine: the search ends at the first one reached. A field at
+// its default sets no limit; with no limit at all the search runs until the
+// poll says stop (or it runs out of depth).
+struct Limits {
+  int64_t time_left_ms = -1;  // the side to move's clock; < 0 without a clock
+  int64_t increment_ms = 0;
+  int moves_to_go = 0;        // moves to the next time control; 0 = whole game
+  int64_t overhead_ms = 0;    // taken off the clock and the fixed time first
+  int64_t move_time_ms = -1;  // a fixed time for this move
+  int depth = 0;              // deepest iteration reported
+  int64_t nodes = 0;
+  bool ponder = false;        // no limit holds until the poll answers PonderHit
+  std::vector<rules::Move> search_moves;  // root moves to consider; empty = all
+};
+
+enum class PollAnswer { Continue, Stop, PonderHit };
+
+// One completed iteration. Scores are from the side to move's view; `mate`
+// is nonzero for a forced mate (moves to mate, negative when mated), and
+// then `score` is the engine's raw score.
+struct Report {
+  int depth = 0;
+  int score = 0;
+  int mate = 0;
+  int64_t time_ms = 0;
+  int64_t nodes = 0;
+  int pv_length = 0;
+  rules::Move pv[64];  // legal moves from the searched position
+};
+
+struct Hooks {
+  // Called from inside the search about once a millisecond, and once when the
+  // search begins; may read input. Nothing in the seam is re-entered from it.
+  std::function<PollAnswer()> poll;
+  std::function<void(const Report&)> report;
+};
+
+struct Result {
+  bool has_move = false;  // false only when the position has no legal move
+  rules::Move best;
+  bool has_ponder = false;  // a legal reply to `best` expected from the opponent
+  rules::Move ponder;
+  bool from_book = false;
+  bool stopped = false;     // the poll said Stop
+  bool ponder_hit = false;  // the poll said PonderHit (a ponder search only)
+  int depth = 0;            // deepest completed iteration
+  int score = 0;
+  int64_t nodes = 0;
+};
+
+// Searches the current position for the side to move. The engine's own
+// output is muted while it runs; only the hooks speak. Where the engine's
+// generator has no move (en passant, a double step beside an enemy pawn) but
+// the rules have one, that move is the result. With the learning file on,
+// the file is read and written as after an engine move of a game.
+Result search(const Limits& limits, const Hooks& hooks);
+
+// ---- Settings -----------------------------------------------------------
+
+// Transposition table of the largest power of two of buckets within `mb`
+// megabytes (at least 1). Allocates here, never in a search. False when the
+// memory cannot be had (the table is then as before).
+bool set_hash_mb(int mb);
+// Every table together within `mb` megabytes: the transposition table gets
+// what the fixed tables leave (at least its smallest size).
+bool set_memory_mb(int mb);
+int hash_mb();                  // size of the transposition table in megabytes
+int default_hash_mb();          // the size at start
+int64_t fixed_table_bytes();    // the tables of fixed size
+void clear_hash();
+
+void set_own_book(bool on);
+bool own_book();
+void set_learning_file(bool on);
+bool learning_file();
+void set_game_record(bool on);
+bool game_record();
+
+// Resets everything a game keeps (tables, history, book tries, move
+// counter) and sets up the initial position. The settings above stay.
+void new_game();
+
+// Writes the current game to `path` (atomically) in the engine's record
+// format, with SetUp/FEN tags for a game from a set-up position. Does
+// nothing and returns true when the game record is off or the game has no
+// move; false when the file cannot be written.
+bool write_game_record(const char* path = "chess.txt");
+
+}  // namespace tamsin::engine
