@@ -59,7 +59,7 @@ const char* version_text() { return kVersionText; }
 void new_game() {
   move_number = 0;
   en_passant_square = 0;
-  book_tries = book_on ? 2 : 0;
+  book_tries = 2;  // a search with the book off holds them at 0 for its own length
   castle_rights = 3;
   clear_position_history();
   for (auto& t : engine_move_text) t[0] = '\0';
@@ -112,10 +112,7 @@ const std::vector<rules::Move>& game_moves() { return game.moves; }
 void set_game_record(bool on) { record_on = on; }
 bool game_record() { return record_on; }
 
-void set_own_book(bool on) {
-  book_on = on;
-  book_tries = on ? 2 : 0;
-}
+void set_own_book(bool on) { book_on = on; }
 bool own_book() { return book_on; }
 
 void set_learning_file(bool on) {

@@ -378,9 +378,25 @@ void Session::play_engine_move(const engine::Result& r) {
   game_.play(m);
   clock_.spend(now_ms() - search_start_ms_, game_.moves_by(engine_side_));
   out_line("move %s\n", rules::move_to_uci(m).c_str());
-  have_prediction_ = r.has_ponder && r.has_move && m == r.best && rules::is_legal(game_.position(), r.ponder);
-  if (have_prediction_) prediction_ = r.ponder;
-  claim_if_over();
+  have_prediction_ = false;
+  if (!claim_if_over() && ponder_on_ && !force_) predict_reply(r, m);
+}
+
+void Session::predict_reply(const engine::Result& r, rules::Move played) {
+  const rules::Position& pos = game_.position();
+  if (r.has_ponder && r.best == played && rules::is_legal(pos, r.ponder)) {
+    prediction_ = r.ponder;
+  } else if (last_report_.pv_length >= 2 && last_report_.pv[0] == played && rules::is_legal(pos, last_report_.pv[1])) {
+    prediction_ = last_report_.pv[1];
+  } else {
+    sync_engine_game();
+    engine::Limits limits;
+    limits.depth = kPredictionDepth;
+    const engine::Result guess = search_aside(limits, Activity::Predicting);
+    if (stop_without_move_ || !guess.has_move || !rules::is_legal(pos, guess.best)) return;
+    prediction_ = guess.best;
+  }
+  have_prediction_ = true;
 }
 
 void Session::ponder() {
@@ -400,13 +416,17 @@ void Session::ponder() {
 void Session::analyse() {
   if (game_.verdict() && rules::status(game_.position()) != rules::Status::Ongoing) return;  // no move to analyse
   sync_engine_game();
-  // An analysis neither plays from the book nor touches the learning file.
+  search_aside(engine::Limits{}, Activity::Analysing);
+}
+
+engine::Result Session::search_aside(const engine::Limits& limits, Activity activity) {
   const bool book = engine::own_book(), learning = engine::learning_file();
   engine::set_own_book(false);
   engine::set_learning_file(false);
-  search(engine::Limits{}, Activity::Analysing);
+  const engine::Result r = search(limits, activity);
   engine::set_own_book(book);
   engine::set_learning_file(learning);
+  return r;
 }
 
 // ---- the polls ----------------------------------------------------------
@@ -481,6 +501,7 @@ engine::PollAnswer Session::on_line_in_search(const std::string& line) {
       return stop_after();
     }
     case Activity::Analysing:
+    case Activity::Predicting:
       if (word == "ping") {
         dispatch(word, args);
         return PollAnswer::Continue;

@@ -39,7 +39,9 @@ class Session {
  private:
   // Taken off every search's time for the pipe and the GUI's reaction.
   static constexpr int64_t kMoveOverheadMs = 20;
-  enum class Activity { Waiting, Thinking, Pondering, Analysing };
+  // Depth of the search that guesses the opponent's reply.
+  static constexpr int kPredictionDepth = 3;
+  enum class Activity { Waiting, Thinking, Pondering, Analysing, Predicting };
 
   // ---- commands ----
   void new_game();
@@ -58,9 +60,16 @@ class Session {
   bool may_ponder() const;
   void think_and_move();
   void ponder();
+  // The opponent's expected reply to the engine's move `played`, for
+  // pondering: the search's own guess, else its principal variation, else a
+  // shallow search of the opponent's replies.
+  void predict_reply(const engine::Result& r, rules::Move played);
   void analyse();
   engine::Limits own_limits() const;
   engine::Result search(engine::Limits limits, Activity activity);
+  // A search that is not the engine's move of the game (analysis, the guess
+  // of a reply): no book probe is spent and the learning file stays as it is.
+  engine::Result search_aside(const engine::Limits& limits, Activity activity);
   // Brings the seam's game to this game's start and moves.
   void sync_engine_game();
   void play_engine_move(const engine::Result& r);
