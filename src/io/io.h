@@ -32,6 +32,10 @@ void out(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 void out_line(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 void set_chatter_muted(bool muted);
 void err(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+// Text err() writes before each message ("# " turns the messages into
+// protocol comments for a GUI that reads standard error with standard
+// output); empty at start.
+void set_error_prefix(const char* prefix);
 
 // Redirects input and output (tests); resets the input buffer.
 void set_io_fds(int in_fd, int out_fd, int err_fd);

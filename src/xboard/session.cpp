@@ -539,6 +539,7 @@ void Session::status_line() {
 
 int run_protocol2() {
   set_chatter_muted(true);
+  set_error_prefix("# ");
   engine::init();
   engine::new_game();
   Session session;
