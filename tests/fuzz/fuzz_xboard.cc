@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "driver/io.h"
+#include "io/io.h"
 #include "engine/engine.h"
 #include "fuzz_common.h"
 #include "xboard/session.h"
@@ -17,10 +17,14 @@ using namespace tamsin;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzzing::init_once();
   static const int sink = ::open("/dev/null", O_WRONLY);
-  static const bool ready = (engine::init(), true);
+  // A small table keeps each input's new game cheap.
+  static const bool ready = (engine::init(), engine::set_hash_mb(1), true);
   (void)ready;
   const int fd = fuzzing::fd_with(data, size);
   set_io_fds(fd, sink, sink);
+  // Files only when an input switches them on (each record write syncs).
+  engine::set_game_record(false);
+  engine::set_learning_file(false);
   engine::new_game();
   {
     xboard::Session session;
@@ -30,9 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   // Settings an input changed stay out of the next one.
   engine::set_own_book(true);
-  engine::set_learning_file(true);
-  engine::set_game_record(true);
-  engine::set_hash_mb(engine::default_hash_mb());
+  engine::set_hash_mb(1);
   set_chatter_muted(false);
   set_io_fds(0, 1, 2);
   ::close(fd);
