@@ -312,16 +312,7 @@ bool Session::claim_if_over() {
 }
 
 engine::Limits Session::own_limits() const {
-  const MoveLimits m = clock_.limits(game_.moves_by(engine_side_));
-  engine::Limits l;
-  if (m.move_time_ms > 0) {
-    l.move_time_ms = m.move_time_ms;
-  } else {
-    l.time_left_ms = m.clock_ms;
-    l.increment_ms = m.increment_ms;
-    l.moves_to_go = m.moves_to_go;
-  }
-  l.depth = m.depth;
+  engine::Limits l = clock_.limits(game_.moves_by(engine_side_));
   l.overhead_ms = kMoveOverheadMs;
   return l;
 }

@@ -104,14 +104,14 @@ void TimeControl::spend(int64_t ms, int engine_moves) {
   if (moves_per_control_ > 0 && engine_moves > 0 && engine_moves % moves_per_control_ == 0) engine_clock_ms_ += base_ms_;
 }
 
-MoveLimits TimeControl::limits(int engine_moves) const {
-  MoveLimits l;
+engine::Limits TimeControl::limits(int engine_moves) const {
+  engine::Limits l;
   l.depth = depth_;
   if (move_time_ms_ > 0) {
     l.move_time_ms = move_time_ms_;
     return l;
   }
-  l.clock_ms = engine_clock_ms_;
+  l.time_left_ms = engine_clock_ms_;
   l.increment_ms = increment_ms_;
   if (moves_per_control_ > 0) l.moves_to_go = moves_per_control_ - engine_moves % moves_per_control_;
   return l;

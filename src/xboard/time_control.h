@@ -4,18 +4,9 @@
 #include <cstdint>
 #include <string_view>
 
-namespace tamsin::xboard {
+#include "engine/engine.h"
 
-// What the next search may use: the clock left, the increment and the moves
-// to the next control for the engine's own time allocation, or a fixed time
-// a move; a depth limit on top of either (0: none).
-struct MoveLimits {
-  int64_t clock_ms = 0;
-  int64_t increment_ms = 0;
-  int moves_to_go = 0;     // 0: the rest of the game (increment or sudden death)
-  int64_t move_time_ms = 0;  // nonzero: this long a move, the clock aside
-  int depth = 0;
-};
+namespace tamsin::xboard {
 
 class TimeControl {
  public:
@@ -35,8 +26,11 @@ class TimeControl {
   void new_game();
 
   // The limits of a search by the engine when it has already made
-  // `engine_moves` moves in this game.
-  MoveLimits limits(int engine_moves) const;
+  // `engine_moves` moves in this game: the clock left, the increment and the
+  // moves to the next control (none for an increment or sudden-death level)
+  // for the engine's own allocation, or the fixed time a move; the depth
+  // limit on top of either.
+  engine::Limits limits(int engine_moves) const;
 
   // The engine's clock after a move of its own that took `ms`, until the
   // GUI's next "time": the time spent, the increment, a new control reached

@@ -30,6 +30,15 @@ const MOVE = /^move (\S+)$/;
 const RESULT = /^(1-0|0-1|1\/2-1\/2) \{(.*)\}$/;
 const MOVE_OR_RESULT = /^(?:move (\S+)|(resign|(?:1-0|0-1|1\/2-1\/2) \{.*\}))$/;
 
+// The move a coordinate text names, played on the board; null when illegal.
+function tryMove(chess, text) {
+  try {
+    return chess.move({ from: text.slice(0, 2), to: text.slice(2, 4), promotion: text[4] });
+  } catch (e) {
+    return null;
+  }
+}
+
 function openingFens(file) {
   return fs.readFileSync(file, 'latin1').split('\n').map((l) => l.trim()).filter((l) => l && !l.startsWith('#'));
 }
@@ -80,11 +89,7 @@ function checkRecord(file, startFen, fromFen, history, Chess) {
   }
   const want = history.map((m) => m.from + m.to + (m.promotion || ''));
   if (got.join(' ') !== want.join(' ')) return `chess.txt moves ${got.join(' ')}, expected ${want.join(' ')}`;
-  for (const t of got) {
-    try { replay.move({ from: t.slice(0, 2), to: t.slice(2, 4), promotion: t[4] }); } catch (e) {
-      return `chess.txt move ${t} illegal`;
-    }
-  }
+  for (const t of got) if (!tryMove(replay, t)) return `chess.txt move ${t} illegal`;
   const leftovers = fs.readdirSync(path.dirname(file)).filter((f) => f.includes('.tmp'));
   if (leftovers.length) return `half-written files left: ${leftovers.join(' ')}`;
   return null;
@@ -136,7 +141,7 @@ async function playGame(args, g, h) {
     chess.load(startFen);
   } else {
     setupMoves = LINES[startIndex % LINES.length].split(' ');
-    for (const t of setupMoves) chess.move({ from: t.slice(0, 2), to: t.slice(2, 4), promotion: t[4] });
+    for (const t of setupMoves) tryMove(chess, t);
   }
   const history = chess.history({ verbose: true });
   const fmLevel = level && { moves: level.moves, base: level.base * args.fmFactor, inc: level.inc * args.fmFactor };
@@ -247,10 +252,7 @@ async function playGame(args, g, h) {
         }
         if (tick('tamsin', spent)) fault('timeloss', `${spent.toFixed(3)}s for a move, clock ${clock.tamsin.toFixed(2)}s`);
         const text = got.match[1];
-        let mv = null;
-        try {
-          mv = chess.move({ from: text.slice(0, 2), to: text.slice(2, 4), promotion: text[4] });
-        } catch (e) { mv = null; }
+        const mv = tryMove(chess, text);
         if (!mv) { fault('illegal', `${text} in ${chess.fen()}`); break; }
         history.push(mv);
         r.plies += 1;
@@ -282,10 +284,7 @@ async function playGame(args, g, h) {
         tick('fm', spent);
         if (level && clock.fm < 0.5) clock.fm = 0.5; // the opponent's clock is not judged
         const text = got.match[1];
-        let mv = null;
-        try {
-          mv = chess.move({ from: text.slice(0, 2), to: text.slice(2, 4), promotion: text[4] });
-        } catch (e) { mv = null; }
+        const mv = tryMove(chess, text);
         if (!mv) throw new Error(`fairymax played ${text}, illegal in ${chess.fen()}`);
         if (mv.flags.includes('e')) r.enPassantByOpponent += 1;
         history.push(mv);

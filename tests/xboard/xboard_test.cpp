@@ -16,18 +16,21 @@ TEST(XboardTimeControl, LevelStAndClocksGiveTheLimits) {
   struct Case {
     std::vector<std::string> commands;
     int engine_moves;
-    MoveLimits want;
+    int64_t clock_ms, increment_ms;
+    int moves_to_go;
+    int64_t move_time_ms;
+    int depth;
   };
   const Case cases[] = {
-      {{"level 40 5 0"}, 0, {300000, 0, 40, 0, 0}},
-      {{"level 40 0:06 0"}, 39, {6000, 0, 1, 0, 0}},
-      {{"level 40 0:06 0"}, 40, {6000, 0, 40, 0, 0}},
-      {{"level 0 0:10 0.1"}, 7, {10000, 100, 0, 0, 0}},    // a decimal increment is kept
-      {{"level 0 2 12.25", "time 4567"}, 3, {45670, 12250, 0, 0, 0}},
-      {{"level 40 5 0", "st 0.2"}, 0, {0, 0, 0, 200, 0}},  // a fixed time a move wins over the clock
-      {{"st 1", "sd 6"}, 0, {0, 0, 0, 1000, 6}},
-      {{"st 1", "level 0 1 0"}, 0, {60000, 0, 0, 0, 0}},   // a level drops the fixed time
-      {{"sd 4", "time 100", "otim 50"}, 0, {1000, 0, 40, 0, 4}},
+      {{"level 40 5 0"}, 0, 300000, 0, 40, -1, 0},
+      {{"level 40 0:06 0"}, 39, 6000, 0, 1, -1, 0},
+      {{"level 40 0:06 0"}, 40, 6000, 0, 40, -1, 0},
+      {{"level 0 0:10 0.1"}, 7, 10000, 100, 0, -1, 0},    // a decimal increment is kept
+      {{"level 0 2 12.25", "time 4567"}, 3, 45670, 12250, 0, -1, 0},
+      {{"level 40 5 0", "st 0.2"}, 0, -1, 0, 0, 200, 0},  // a fixed time a move wins over the clock
+      {{"st 1", "sd 6"}, 0, -1, 0, 0, 1000, 6},
+      {{"st 1", "level 0 1 0"}, 0, 60000, 0, 0, -1, 0},   // a level drops the fixed time
+      {{"sd 4", "time 100", "otim 50"}, 0, 1000, 0, 40, -1, 4},
   };
   for (const Case& c : cases) {
     TimeControl tc;
@@ -43,12 +46,12 @@ TEST(XboardTimeControl, LevelStAndClocksGiveTheLimits) {
       EXPECT_TRUE(ok) << cmd;
       text += cmd + "; ";
     }
-    const MoveLimits l = tc.limits(c.engine_moves);
-    EXPECT_EQ(l.clock_ms, c.want.clock_ms) << text;
-    EXPECT_EQ(l.increment_ms, c.want.increment_ms) << text;
-    EXPECT_EQ(l.moves_to_go, c.want.moves_to_go) << text;
-    EXPECT_EQ(l.move_time_ms, c.want.move_time_ms) << text;
-    EXPECT_EQ(l.depth, c.want.depth) << text;
+    const engine::Limits l = tc.limits(c.engine_moves);
+    EXPECT_EQ(l.time_left_ms, c.clock_ms) << text;
+    EXPECT_EQ(l.increment_ms, c.increment_ms) << text;
+    EXPECT_EQ(l.moves_to_go, c.moves_to_go) << text;
+    EXPECT_EQ(l.move_time_ms, c.move_time_ms) << text;
+    EXPECT_EQ(l.depth, c.depth) << text;
   }
 }
 
@@ -59,13 +62,13 @@ TEST(XboardTimeControl, MalformedCommandsChangeNothing) {
     TimeControl tc;
     ASSERT_TRUE(tc.set_level("40 5 0"));
     EXPECT_FALSE(tc.set_level(args)) << args;
-    EXPECT_EQ(tc.limits(0).clock_ms, 300000) << args;
+    EXPECT_EQ(tc.limits(0).time_left_ms, 300000) << args;
   }
   TimeControl tc;
   for (const char* args : {"", "abc", "-1", "1e3", "."}) EXPECT_FALSE(tc.set_move_time(args)) << args;
   for (const char* args : {"", "x", "-3"}) EXPECT_FALSE(tc.set_depth(args)) << args;
   for (const char* args : {"", "12x"}) EXPECT_FALSE(tc.set_engine_clock(args)) << args;
-  EXPECT_EQ(tc.limits(0).move_time_ms, 0);
+  EXPECT_EQ(tc.limits(0).move_time_ms, -1);
   EXPECT_EQ(tc.limits(0).depth, 0);
 }
 
