@@ -397,6 +397,18 @@ def case_options_and_memory(binary):
     assert left == [], f"files written with the record and learning off: {left}"
 
 
+def case_protocol_one_stays_old(binary):
+    """Only protover 2 and up switch: "protover 1" is the old subset's line."""
+    for version in ("1", "0", "x"):
+        e = Engine(binary, tempfile.mkdtemp(prefix="tamsin-xb2-"), "engine")
+        e.send_raw(f"xboard\nprotover {version}\ngo\n")
+        e.wait_for(re.compile(r"^g is 1$"), 5)
+        e.wait_for(MOVE, 10)
+        e.send("exit")
+        assert e.finish() == 0
+        assert not [l for l in e.transcript if l.startswith("< feature")], f"protover {version}: features"
+
+
 CASES = {name[5:]: fn for name, fn in globals().items() if name.startswith("case_")}
 
 
