@@ -37,8 +37,9 @@ class Session {
   }
 
  private:
-  // Taken off every search's time for the pipe and the GUI's reaction.
-  static constexpr int64_t kMoveOverheadMs = 20;
+  // Taken off every search's time for what the GUI counts beside the search:
+  // the pipe, a busy machine's scheduling, the learning file's write.
+  static constexpr int64_t kMoveOverheadMs = 50;
   // Depth of the search that guesses the opponent's reply.
   static constexpr int kPredictionDepth = 3;
   enum class Activity { Waiting, Thinking, Pondering, Analysing, Predicting };

@@ -449,6 +449,8 @@ async function main() {
     falseclaims: count('falseclaim'), rejected: count('rejected'), records: count('record'), harness: count('harness'),
     features: count('features'), slowpongs: count('slowpong'), setup: count('setup'),
     maxPongMs: results.reduce((m, r) => Math.max(m, r.maxPongMs || 0), 0),
+    // The most a move took beyond a fixed time a move ("st"), over all games.
+    maxOverFixedMs: results.reduce((m, r) => (r.maxOverMs === undefined ? m : Math.max(m, r.maxOverMs)), null),
     enPassantByOpponent: results.reduce((n, r) => n + r.enPassantByOpponent, 0),
     seconds: Math.round((Date.now() - started) / 1000),
   };

@@ -250,7 +250,10 @@ async function playGame(args, g, h) {
           if (!claimTrue(chess, resultLine)) fault('falseclaim', `${resultLine} in ${chess.fen()}`);
           break;
         }
-        if (tick('tamsin', spent)) fault('timeloss', `${spent.toFixed(3)}s for a move, clock ${clock.tamsin.toFixed(2)}s`);
+        if (tick('tamsin', spent)) {
+          fault('timeloss', `${spent.toFixed(3)}s for move ${movesMade.tamsin}, clock ${clock.tamsin.toFixed(2)}s`);
+        }
+        if (fixedTime) r.maxOverMs = Math.max(r.maxOverMs || -1e9, Math.round((spent - fixedTime) * 1000));
         const text = got.match[1];
         const mv = tryMove(chess, text);
         if (!mv) { fault('illegal', `${text} in ${chess.fen()}`); break; }
