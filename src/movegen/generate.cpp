@@ -44,15 +44,10 @@ inline void step(const int (&steps)[N]) {
   for (int d : steps) {
     const int t = f + d;
     gen_to = t;
-    if constexpr (!S::is_engine && M == GenMode::All) {
-      // The opponent's steps in all mode go through the step adder.
-      add_opp_step();
-    } else {
-      if (board[t] == EMPTY) {
-        if constexpr (M != GenMode::Captures) add_quiet<S>(t);
-      } else if constexpr (M != GenMode::Quiet) {
-        S::add_capture();
-      }
+    if (board[t] == EMPTY) {
+      if constexpr (M != GenMode::Captures) add_quiet<S>(t);
+    } else if constexpr (M != GenMode::Quiet) {
+      S::add_capture();
     }
   }
 }

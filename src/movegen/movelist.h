@@ -45,6 +45,5 @@ inline void append_move(int32_t& fill, int from, int to, int score) {
 
 void add_engine_capture();
 void add_opp_capture();
-int add_opp_step();
 
 }  // namespace tamsin

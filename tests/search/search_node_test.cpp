@@ -321,6 +321,21 @@ TEST_F(SearchNode, CheckExtensionWithheldWhenFarBehind) {
   EXPECT_EQ(depth_limit, 2);  // the extension is undone on return
 }
 
+TEST_F(SearchNode, OpponentCheckExtensionWithheldWhenFarBehind) {
+  // The mirror: the opponent king in check from the engine's rook, the
+  // opponent far behind.
+  setup("4k3/8/8/8/8/8/8/4R1K1 w - - 0 1", WHITE);
+  ASSERT_GT(material, 500);
+  tt_clear();
+  opponent_node(1, -SCORE_INFINITY, SCORE_INFINITY);
+  EXPECT_EQ(opp_bucket().depth[0], 1);
+  tt_clear();
+  material = 0;
+  opponent_node(1, -SCORE_INFINITY, SCORE_INFINITY);
+  EXPECT_EQ(opp_bucket().depth[0], 2);
+  EXPECT_EQ(depth_limit, 3);
+}
+
 TEST_F(SearchNode, QuietFutilityForbidsTheStalemateClaim) {
   // The engine king on h1 is stalemated; far below alpha the quiet moves are
   // pruned, the no-legal-move flag is cleared and the node fails low instead
