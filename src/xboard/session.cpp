@@ -108,8 +108,9 @@ bool Session::step() {
   } else if (may_ponder()) {
     ponder();
   }
-  // A search that ended on its own leaves nothing queued: wait for a line.
-  if (quit_ || !queued_.empty() || engine_to_move()) return !quit_;
+  // A search that ended on its own leaves nothing queued: wait for a line,
+  // unless there is more to do (a ponder hit's move leaves a new prediction).
+  if (quit_ || !queued_.empty() || engine_to_move() || may_ponder()) return !quit_;
   std::string line;
   if (!read_line(&line)) line = "quit";
   return execute(line);

@@ -360,6 +360,8 @@ def case_pondering(binary):
             assert 1 not in depths, f"after the predicted reply the search started again: {depths}"
         else:
             assert 1 in depths, f"after another reply no fresh search: {depths}"
+        # After that move it ponders again, with nothing sent.
+        assert [l for l in g.quiet_for(0.6) if THINKING.match(l)], "no pondering after the second move"
         g.finish()
 
 
