@@ -281,9 +281,10 @@ async function playGame(args, g, h) {
         tamsinToMove = false;
       } else {
         const t0 = Date.now();
-        const got = await fm.next(/^move (\S+)$/, Math.max(clock.fm, 1) + 30);
+        const got = await fm.next(/^(?:move (\S+)|((?:1-0|0-1|1\/2-1\/2) \{.*\}|resign))$/, Math.max(clock.fm, 1) + 30);
         const spent = (Date.now() - t0) / 1000;
         if (!got.line) throw new Error(`fairymax gave no move (${got.ended ? 'ended' : 'timeout'})`);
+        if (got.match[2]) { r.result = `Fairy-Max: ${got.match[2]}`; break; } // the opponent ends the game
         tick('fm', spent);
         if (level && clock.fm < 0.5) clock.fm = 0.5; // the opponent's clock is not judged
         const text = got.match[1];
