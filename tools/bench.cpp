@@ -2,7 +2,10 @@
 // the time and the nodes per second. The node counts depend only on the
 // code, so they double as the search's signature.
 //
-//   bench [iteration]          (default 11: ten plies after the one-ply pass)
+//   bench [iteration [lines-file]]  (default 11: ten plies after the one-ply
+//                              pass; the thinking lines go to lines-file, so
+//                              that tools/compare_speed.py can check that two
+//                              builds print alike)
 //   bench --table iteration    prints the signature table for that iteration
 //   bench --check FILE         searches at the table's iteration and exits 1
 //                              unless every position's node count matches
@@ -22,6 +25,8 @@
 #include "core/board.h"
 #include "core/fen.h"
 #include "core/geometry.h"
+#include "driver/game.h"
+#include "engine/reset.h"
 #include "core/position_history.h"
 #include "io/io.h"
 #include "search/ordering.h"
@@ -66,9 +71,7 @@ bool run_position(const BenchPosition& p, int iteration, Result* out) {
   engine_colour = p.engine_colour;
   init_tables();
   init_history_bonus();
-  tt_clear();
-  clear_history_table();
-  clear_position_history();
+  reset_game_state();
   std::string error;
   if (!set_position_from_fen(p.fen, p.engine_colour, &error)) {
     std::fprintf(stderr, "bad bench position %s: %s\n", p.fen, error.c_str());
@@ -160,6 +163,14 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--check") == 0) return check_table(argv[2]);
   if (argc == 3 && std::strcmp(argv[1], "--table") == 0) return print_table(std::atoi(argv[2]));
   const int iteration = argc > 1 ? std::atoi(argv[1]) : 11;
+  if (argc > 2) {
+    const int lines_fd = ::open(argv[2], O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (lines_fd < 0) {
+      std::fprintf(stderr, "cannot write %s\n", argv[2]);
+      return 1;
+    }
+    set_io_fds(0, lines_fd, null_fd);
+  }
   long long total_nodes = 0;
   double total_seconds = 0;
   for (const BenchPosition& p : kPositions) {

@@ -5,6 +5,7 @@
 
 #include "core/board.h"
 #include "core/notation.h"
+#include "driver/console.h"
 #include "driver/game.h"
 #include "driver/game_end.h"
 #include "driver/record.h"
@@ -47,10 +48,17 @@ const char* after_next_space(const char* p) {
   return *p ? p + 1 : p;
 }
 
+// "easy" turns thinking on the opponent's time off, "hard" on (the first
+// four characters of the text decide).
+void set_pondering(const char* text) { pondering_enabled = std::strncmp(text, "hard", 4) == 0 ? 1 : 0; }
+
 }  // namespace
 
 void read_line_or_quit(char* buf, int size) {
+  const bool was_waiting = input_line_ready();
+  if (!was_waiting) input_seen_empty();
   if (!read_input_line(buf, size)) std::snprintf(buf, static_cast<size_t>(size), "quit");
+  mark_clock_start(was_waiting);
 }
 
 bool is_take_back_word(const char* line) {
@@ -63,6 +71,9 @@ void read_level(const char* line) {
   moves_per_control = read_int(first);
   const char* second = after_next_space(first);
   minutes_per_control = read_int(second);
+  // A base of whole minutes tells the engine its clock; "0:06" reads as 0 and
+  // leaves the clock to the "time" lines that come with such a level.
+  clock_given = minutes_per_control > 0 ? 1 : 0;
   if (moves_per_control != 0) {
     time_left = minutes_per_control * 60.0;
     increment_mode = 0;
@@ -89,12 +100,9 @@ void driver_command(const char* word, char* text) {
   } else if (std::strcmp(word, "new") == 0) {
     throw RestartGame{};
   } else if (std::strcmp(word, "time") == 0) {
-    time_left = read_int(from_index(text, 5)) / 100.0;
-    allocate_time();
-  } else if (std::strcmp(word, "easy") == 0) {
-    pondering_enabled = 0;
-  } else if (std::strcmp(word, "hard") == 0) {
-    pondering_enabled = 1;
+    set_engine_clock(read_int(from_index(text, 5)) / 100.0);
+  } else if (std::strcmp(word, "easy") == 0 || std::strcmp(word, "hard") == 0) {
+    set_pondering(word);
   }
 }
 
@@ -119,10 +127,8 @@ void pregame_handshake() {
       read_level(line);
     } else if (std::strncmp(line, "quit", 4) == 0) {
       throw ExitProcess{0};
-    } else if (std::strncmp(line, "easy", 4) == 0) {
-      pondering_enabled = 0;
-    } else if (std::strncmp(line, "hard", 4) == 0) {
-      pondering_enabled = 1;
+    } else if (std::strncmp(line, "easy", 4) == 0 || std::strncmp(line, "hard", 4) == 0) {
+      set_pondering(line);
     } else if (std::strncmp(line, "time", 4) == 0 || std::strncmp(line, "otim", 4) == 0) {
       // the clock is set by "level" before the game and by "time" during it
     } else if (std::strcmp(line, "white") == 0) {
@@ -138,10 +144,12 @@ void pregame_handshake() {
     } else {
       build_piece_lists();
       list_replies();
+      take_console_view(ConsoleView::Listed);
       record_position();
-      parse_move(line, &input_from, &input_to);
+      read_console_line(line);
       if (is_listed_reply() && opponent_reply_legal(input_from, input_to)) {
         copy_move_text(opp_move_text[1], move_to_text(input_from, input_to));
+        console_opponent_move(input_from, input_to);
         apply_opponent_move(input_from, input_to);
         opponent_moved_first = true;
         return;

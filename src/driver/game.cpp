@@ -9,11 +9,14 @@
 #include "core/geometry.h"
 #include "core/notation.h"
 #include "core/position_history.h"
+#include "driver/command_line.h"
 #include "driver/commands.h"
+#include "driver/console.h"
 #include "driver/game_end.h"
 #include "driver/poll.h"
 #include "driver/predict.h"
 #include "driver/record.h"
+#include "engine/reset.h"
 #include "eval/eval.h"
 #include "io/io.h"
 #include "movegen/generate.h"
@@ -30,23 +33,16 @@ namespace {
 
 void game_start() {
   out("Welcome to the chess playing program Tamsin\n");
-  move_number = 0;
-  en_passant_square = 0;
-  book_tries = 2;
-  castle_rights = 3;
-  clear_position_history();
-  for (auto& t : engine_move_text) t[0] = '\0';
-  for (auto& t : opp_move_text) t[0] = '\0';
+  reset_game_state();
+  input_unwatched_from_now();
   read_learning();
-  tt_clear();
-  clear_history_table();
   init_distance_tables();
   init_capture_order();
   init_history_bonus();
   setup_position();
   init_attack_tables();
   convert_user_book();
-  castle_rights = 3;
+  castle_rights = CASTLE_BOTH_SIDES;  // the user book's conversion plays moves
   pregame_handshake();
   compute_keys();
   allocate_time();
@@ -79,6 +75,7 @@ void play_engine_move() {
   char text[8];
   copy_move_text(text, move_to_text(chosen_from, chosen_to));
   out(promotion ? "move %sq\n" : "move %s\n", text);
+  input_unwatched_from_now();
   if (move_number > 400) {
     out("1/2-1/2 {Draw by 50 moves rule}\n");
     throw RestartGame{};
@@ -99,34 +96,39 @@ void play_engine_move() {
   record_position();
   compute_keys();
   list_replies();
+  take_console_view(ConsoleView::EngineMoved);
 }
 
 // Reads and plays the opponent's move (game loop step E).
 void read_opponent_move() {
   char line[LINE_SIZE];
   for (;;) {
-    if (stop_search == 2) {
+    if (stop_search == STOP_TAKE_BACK) {
       take_back_pair();
       read_line_or_quit(line, sizeof line);
       if (is_take_back_word(line)) {
-        stop_search = 2;
+        stop_search = STOP_TAKE_BACK;
         continue;
       }
-      parse_move(line, &input_from, &input_to);
-      stop_search = 0;
+      read_console_line(line);
+      stop_search = STOP_NONE;
       continue;
     }
     if (is_listed_reply() && opponent_reply_legal(input_from, input_to)) {
       store_opp_move_text(move_number);
+      console_opponent_move(input_from, input_to);
       apply_opponent_move(input_from, input_to);
       write_learning();
       halve_history();
       compute_keys();
       return;
     }
+    // No reply played yet: a text the poll stored while pondering for a reply
+    // the legality test refused leaves the record.
+    clear_opp_move_text(move_number);
     read_line_or_quit(line, sizeof line);
-    if (is_take_back_word(line)) stop_search = 2;
-    else parse_move(line, &input_from, &input_to);
+    if (is_take_back_word(line)) stop_search = STOP_TAKE_BACK;
+    else read_console_line(line);
   }
 }
 
@@ -168,16 +170,28 @@ void game_loop() {
 
 }  // namespace
 
+void reset_driver_state() {
+  pred_from = pred_to = 0;
+  opponent_moved_first = false;
+}
+
 void install_driver_hooks() {
   command_handler = driver_command;
   poll_hook = poll_input;
+  front_end_reset = reset_driver_state;
 }
 
 int engine_main(int argc, char** argv) {
   for (int& v : null_move_made) v = 0;
-  if (argc > 1 && argv[1][0] == '-') return 0;
+  const int status = read_command_line(argc, argv);
+  if (status != kKeepPlaying) return status;
+  if (board_mode) start_board_mode();
   init_zobrist();
   std::signal(SIGPIPE, SIG_IGN);
+  // A GUI of the old protocol interrupts its engine before "?" and before
+  // commands while the engine may be thinking; the commands themselves say
+  // what to do, so the signal is ignored.
+  std::signal(SIGINT, SIG_IGN);
   install_driver_hooks();
   for (;;) {
     try {
@@ -186,13 +200,7 @@ int engine_main(int argc, char** argv) {
       return 0;
     } catch (const RestartGame&) {
       // "new" may come from inside a ponder search: the search path it left
-      // is dropped here (the game start sets up everything else).
-      ply = 1;
-      stop_search = 0;
-      pondering = 0;
-#if TAMSIN_DEBUG_CHECKS
-      debug_promoted_pawns = Key{};
-#endif
+      // is dropped by the game start's reset.
       continue;
     } catch (const ExitProcess& e) {
       return e.status;

@@ -5,6 +5,7 @@
 
 #include "core/notation.h"
 #include "driver/commands.h"
+#include "driver/console.h"
 #include "driver/predict.h"
 #include "driver/record.h"
 #include "io/io.h"
@@ -15,30 +16,14 @@
 
 namespace tamsin {
 
-// Raised by 16 at every poll on the engine's own time; the clock is read
-// only when it wraps to 0, on one poll in 16.
-uint8_t poll_counter;
-
 int input_waiting() {
   if (pondering_enabled == 0) return 1;
-  return input_line_ready() ? 1 : 0;
+  if (input_line_ready()) return 1;
+  input_seen_empty();
+  return 0;
 }
 
 namespace {
-
-void account_time() {
-  if (poll_counter == 0) {
-    const int64_t now = clock_ms();
-    if (now < clock_mark) {
-      clock_mark = now;
-    } else if (now - clock_mark > 100) {
-      elapsed += static_cast<double>(now - clock_mark) / 1000.0;
-      clock_mark = now;
-      if (elapsed > time_hard_limit || elapsed > 2 * time_target) stop_search = 1;
-    }
-  }
-  poll_counter = static_cast<uint8_t>(poll_counter + 16);
-}
 
 // The prediction came true: from here on the running search is the search
 // for the engine's next move, on its own clock.
@@ -48,9 +33,10 @@ void prediction_confirmed() {
   const int64_t seconds = (clock_ms() - clock_mark) / 1000;
   if (static_cast<double>(seconds) > time_target) {
     out("making move straight away..\n");
-    if (pondering_enabled == 1) stop_search = 1;
+    if (pondering_enabled == 1) stop_search = STOP_NOW;
   }
   clock_mark = clock_ms();
+  start_move_clock();
   node_count = 0;
   out("0 0 0 0 ?\n");
   elapsed = 0.0;
@@ -65,7 +51,7 @@ void poll_input() {
     account_time();
     return;
   }
-  if (input_waiting() == 0 || stop_search != 0) return;
+  if (input_waiting() == 0 || stop_search != STOP_NONE) return;
   char line[LINE_SIZE];
   // Lines are read (blocking) until one is a listed reply or a take-back word;
   // the parser executes the commands among them right here.
@@ -76,20 +62,21 @@ void poll_input() {
       out("You're playing %s? Ok..\n", line);
     }
     if (is_take_back_word(line)) {
-      stop_search = 2;
+      stop_search = STOP_TAKE_BACK;
       return;
     }
-    parse_move(line, &input_from, &input_to);
+    read_console_line(line);
     if (is_listed_reply()) break;
   }
   // move_number is one above the engine's last move while pondering.
   store_opp_move_text(move_number - 1);
   if (input_from == pred_from && input_to == pred_to && opp_promo_piece == O_QUEEN) {
+    console_opponent_move(pred_from, pred_to);
     prediction_confirmed();
     return;
   }
   // Another reply: the game loop takes the prediction back and plays it.
-  stop_search = 1;
+  stop_search = STOP_NOW;
 }
 
 }  // namespace tamsin

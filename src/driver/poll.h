@@ -1,7 +1,10 @@
 // Input and clock polling from inside the search.
 #pragma once
 
+#include <cstdint>
+
 namespace tamsin {
+
 
 // Run at the end of every generation of the engine's quiet moves: on the
 // engine's own time it accounts elapsed time and stops the search at the

@@ -12,6 +12,7 @@
 #include "core/version.h"
 #include "core/position_history.h"
 #include "engine/engine.h"
+#include "engine/reset.h"
 #include "movegen/attack.h"
 #include "search/ordering.h"
 #include "search/search_state.h"
@@ -57,20 +58,10 @@ void init() {
 const char* version_text() { return kVersionText; }
 
 void new_game() {
-  move_number = 0;
-  en_passant_square = 0;
+  reset_game_state();
   book_tries = 2;  // a search with the book off holds them at 0 for its own length
-  castle_rights = 3;
-  clear_position_history();
-  for (auto& t : engine_move_text) t[0] = '\0';
-  for (auto& t : opp_move_text) t[0] = '\0';
   read_learning();
-  tt_clear();
-  clear_history_table();
   for (int i = 0; i < MAX_PLY; ++i) killer_from[i] = killer_to[i] = 0;
-  stop_search = 0;
-  pondering = 0;
-  ply = 1;
   game = Game{};
 }
 

@@ -51,10 +51,13 @@ void write_all(int fd, const char* s, size_t n) {
   }
 }
 
-void vwrite(int fd, const char* fmt, va_list ap) {
+OutputFilter output_filter = nullptr;
+
+void vwrite(int fd, const char* fmt, va_list ap, OutputFilter keep) {
   char buf[4096];
   const int n = std::vsnprintf(buf, sizeof buf, fmt, ap);
   if (n <= 0) return;
+  if (keep != nullptr && !keep(buf)) return;
   write_all(fd, buf, static_cast<size_t>(n < static_cast<int>(sizeof buf) ? n : static_cast<int>(sizeof buf) - 1));
 }
 
@@ -132,14 +135,14 @@ void out(const char* fmt, ...) {
   if (chatter_muted) return;
   va_list ap;
   va_start(ap, fmt);
-  vwrite(out_fd, fmt, ap);
+  vwrite(out_fd, fmt, ap, output_filter);
   va_end(ap);
 }
 
 void out_line(const char* fmt, ...) {
   va_list ap;
   va_start(ap, fmt);
-  vwrite(out_fd, fmt, ap);
+  vwrite(out_fd, fmt, ap, nullptr);
   va_end(ap);
 }
 
@@ -152,11 +155,13 @@ void err(const char* fmt, ...) {
   const int n = std::snprintf(prefixed, sizeof prefixed, "%s%s", error_prefix, fmt);
   va_list ap;
   va_start(ap, fmt);
-  vwrite(err_fd, n > 0 && n < static_cast<int>(sizeof prefixed) ? prefixed : fmt, ap);
+  vwrite(err_fd, n > 0 && n < static_cast<int>(sizeof prefixed) ? prefixed : fmt, ap, nullptr);
   va_end(ap);
 }
 
 void set_error_prefix(const char* prefix) { error_prefix = prefix; }
+
+void set_output_filter(OutputFilter keep) { output_filter = keep; }
 
 void set_io_fds(int new_in, int new_out, int new_err) {
   in_fd = new_in;

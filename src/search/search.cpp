@@ -1,6 +1,7 @@
 #include "search/search.h"
 
 #include "book/learn.h"
+#include "core/castle.h"
 #include "core/geometry.h"
 #include "eval/material_verdict.h"
 #include "search/debug_checks.h"
@@ -375,12 +376,12 @@ inline bool killer_cutoff(Node<S>& n) {
 
 // 15. Castling, king side first.
 inline bool castling_cutoff(Node<EngineNode>& n) {
-  const int king_side = engine_colour == WHITE ? CASTLE_WHITE_KING : CASTLE_BLACK_KING;
-  const int queen_side = engine_colour == WHITE ? CASTLE_WHITE_QUEEN : CASTLE_BLACK_QUEEN;
-  if ((castle_rights & 1) && castle_allowed(king_side) &&
+  const int king_side = engine_castle_code(true);
+  const int queen_side = engine_castle_code(false);
+  if ((castle_rights & CASTLE_KING_SIDE_BIT) && castle_allowed(king_side) &&
       try_move(n, king_side, king_side, MoveKind::Castle, 0) == Tried::Cutoff)
     return true;
-  return (castle_rights & 2) && castle_allowed(queen_side) &&
+  return (castle_rights & CASTLE_QUEEN_SIDE_BIT) && castle_allowed(queen_side) &&
          try_move(n, queen_side, queen_side, MoveKind::Castle, 0) == Tried::Cutoff;
 }
 

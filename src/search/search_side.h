@@ -35,7 +35,7 @@ struct EngineNode : EngineSide {
   static bool promotes(int t) { return t > 90; }
 
   // The side to move captures the enemy king: the enemy's last move was illegal.
-  static int king_capture_score(int q) { return engine_win_score - MATE_PLY_STEP * q; }
+  static int king_capture_score(int q) { return ENGINE_WIN_SCORE - MATE_PLY_STEP * q; }
 
   // Is the own king attacked / does the side attack the enemy king.
   static int own_king_attacked() { return opp_attacks_square(engine_king_sq); }
@@ -86,7 +86,7 @@ struct OppNode : OppSide {
   // Opponent pawns promote on 21..28.
   static bool promotes(int t) { return t < 29; }
 
-  static int king_capture_score(int q) { return MATE_PLY_STEP * q + engine_loss_score; }
+  static int king_capture_score(int q) { return MATE_PLY_STEP * q + ENGINE_LOSS_SCORE; }
 
   static int own_king_attacked() { return engine_attacks_square(opp_king_sq); }
   static int attacks_enemy_king() { return opp_attacks_square(engine_king_sq); }

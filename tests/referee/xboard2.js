@@ -131,7 +131,7 @@ async function playGame(args, g, h) {
   const level = fixedTime ? null : h.parseLevel(control);
   const dir = fs.mkdtempSync(path.join(h.os.tmpdir(), 'tamsin-referee-'));
   const r = { game: g + 1, tamsinWhite, level: `${control}, ${bySetboard ? 'setboard' : 'force'}`, ponder, faults: [],
-              result: null, reason: '', plies: 0, enPassantByOpponent: 0, clock: 0 };
+              result: null, reason: '', plies: 0, enPassantByOpponent: 0, clock: 0, minMarginMs: Infinity };
   const fault = (kind, detail) => r.faults.push({ kind, detail });
   const chess = new Chess();
   let startFen = null;
@@ -250,6 +250,9 @@ async function playGame(args, g, h) {
           if (!claimTrue(chess, resultLine)) fault('falseclaim', `${resultLine} in ${chess.fen()}`);
           break;
         }
+        // How close the move came to the flag: the clock (or the fixed time) left.
+        const marginMs = ((level ? clock.tamsin : fixedTime) - spent) * 1000;
+        r.minMarginMs = Math.min(r.minMarginMs, marginMs);
         if (tick('tamsin', spent)) {
           fault('timeloss', `${spent.toFixed(3)}s for move ${movesMade.tamsin}, clock ${clock.tamsin.toFixed(2)}s`);
         }
