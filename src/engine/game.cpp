@@ -58,8 +58,7 @@ void init() {
 const char* version_text() { return kVersionText; }
 
 void new_game() {
-  reset_game_state();
-  book_tries = 2;  // a search with the book off holds them at 0 for its own length
+  reset_game_state();  // the book probes refilled: a search with the book off holds them at 0 while it runs
   read_learning();
   for (int i = 0; i < MAX_PLY; ++i) killer_from[i] = killer_to[i] = 0;
   game = Game{};
