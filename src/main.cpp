@@ -1,3 +1,7 @@
 #include "driver/game.h"
+#include "uci/uci.h"
 
-int main(int argc, char** argv) { return tamsin::engine_main(argc, argv); }
+int main(int argc, char** argv) {
+  tamsin::uci_entry = tamsin::uci::run;
+  return tamsin::engine_main(argc, argv);
+}

@@ -18,6 +18,9 @@ namespace tamsin::engine {
 // through the console's game start (tests, fuzz targets). Harmless to repeat.
 void init();
 
+// "K.L.W 0.14": the engine's version, as the record and the handshakes name it.
+const char* version_text();
+
 // ---- The game -----------------------------------------------------------
 
 // Sets the game to `start` followed by `moves`, played while each is legal:

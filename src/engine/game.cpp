@@ -54,6 +54,8 @@ void init() {
   command_handler = ignore_command;
 }
 
+const char* version_text() { return kVersionText; }
+
 void new_game() {
   move_number = 0;
   en_passant_square = 0;
