@@ -27,9 +27,9 @@ const char* version_text();
 // returns how many were played (the rest are dropped; the game stays at the
 // position after the last legal move). The positions since the last capture
 // or pawn move are kept for the search's repetition test. When the start
-// differs from the current game's start, or the moves do not continue its
-// moves, a new game begins first (new_game(), after the old game's record
-// is written when the record is on).
+// differs from the current game's start, or the moves keep fewer than all
+// but the last two of its moves, a new game begins first (new_game(), after
+// the old game's record is written when the record is on).
 int set_position(const rules::Position& start, std::span<const rules::Move> moves);
 // Plays one more move; false (nothing changed) when it is not legal.
 bool play(rules::Move move);

@@ -49,6 +49,7 @@ function parseArgs(argv) {
     fmFactor: 1,
     keep: false,
     verbose: false,
+    protocol: 'old',  // 'uci': tests/referee/uci.js plays the games
   };
   for (let i = 2; i < argv.length; ++i) {
     const k = argv[i];
@@ -64,6 +65,7 @@ function parseArgs(argv) {
     else if (k === '--tolerance') a.tolerance = parseFloat(v());
     else if (k === '--fm-factor') a.fmFactor = parseFloat(v());
     else if (k === '--keep') a.keep = true;
+    else if (k === '--protocol') a.protocol = v();
     else if (k === '--verbose') a.verbose = true;
     else throw new Error(`unknown argument ${k}`);
   }
@@ -415,7 +417,8 @@ async function main() {
   async function worker() {
     while (nextGame < args.games) {
       const g = nextGame++;
-      const r = await playGame(args, g);
+      const r = args.protocol === 'uci' ? await require('./uci').playGame(args, g, { Proc, parseLevel, Chess })
+                                        : await playGame(args, g);
       results.push(r);
       const f = r.faults.map((x) => `${x.kind}: ${x.detail}`).join('; ');
       console.log(`game ${r.game} (${r.tamsinWhite ? 'white' : 'black'}, ${r.ponder}, ${r.level}): ` +
@@ -432,12 +435,12 @@ async function main() {
   const summary = {
     games: results.length, score, wins, draws: results.length - wins - losses, losses,
     illegal: count('illegal'), crashes: count('crash'), hangs: count('hang'), timelosses: count('timeloss'),
-    falseclaims: count('falseclaim'), rejected: count('rejected'), records: count('record'), harness: count('harness'),
+    falseclaims: count('falseclaim'), protocol: count('protocol'), rejected: count('rejected'), records: count('record'), harness: count('harness'),
     enPassantByOpponent: results.reduce((n, r) => n + r.enPassantByOpponent, 0),
     seconds: Math.round((Date.now() - started) / 1000),
   };
   console.log('summary ' + JSON.stringify(summary));
-  const bad = summary.illegal + summary.crashes + summary.hangs + summary.timelosses + summary.falseclaims +
+  const bad = summary.illegal + summary.crashes + summary.hangs + summary.timelosses + summary.falseclaims + summary.protocol +
               summary.rejected + summary.records + summary.harness;
   process.exit(bad ? 1 : 0);
 }
