@@ -20,7 +20,7 @@ fuzz_flags() {
 fuzz_flags
 objs=()
 stale=()
-for src in "$root"/src/{core,movegen,eval,search,driver,book}/*.cpp; do
+for src in "$root"/src/{core,rules,movegen,eval,search,engine,driver,uci,book}/*.cpp; do
   obj="$out/obj/$(basename "$(dirname "$src")")_$(basename "$src" .cpp).o"
   objs+=("$obj")
   if [ ! -f "$obj" ] || [ "$src" -nt "$obj" ] || [ -n "$(find "$root/src" -name '*.h' -newer "$obj" -print -quit)" ]; then
@@ -39,7 +39,7 @@ if [ ${#stale[@]} -gt 0 ]; then
   printf '%s\0' "${stale[@]}" | xargs -0 -P "$(nproc)" -I{} bash -c 'compile_one "$1"' _ {}
 fi
 status=0
-for target in lines files; do
+for target in lines files uci; do
   "$CXX" "${flags[@]}" -fsanitize=fuzzer "$root/tests/fuzz/fuzz_$target.cc" "${objs[@]}" -o "$out/fuzz_$target"
   mkdir -p "$out/corpus-$target"
   (cd "$out" && ./"fuzz_$target" -max_total_time="$seconds" -artifact_prefix="$out/" -max_len=200000 -timeout=10 -rss_limit_mb=1024 \
