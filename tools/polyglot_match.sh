@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# A short match of the engine in UCI mode, through the polyglot adapter (UCI
+# to xboard), against Fairy-Max inside the xboard GUI on a virtual display,
+# with flag calling and claim testing on. Prints the games' results and
+# leaves the PGN in the printed directory.
+#   tools/polyglot_match.sh [games] [binary] [time control]
+# Needs the Debian packages xboard, polyglot, fairymax and xvfb.
+set -euo pipefail
+games="${1:-2}"
+bin="$(realpath "${2:-build/release/tamsin}")"
+tc="${3:-0:30}"
+dir="$(mktemp -d /tmp/tamsin-polyglot-XXXXXX)"
+cd "$dir"
+timeout $((games * 300 + 60)) xvfb-run -a /usr/games/xboard \
+  -fcp "/usr/games/polyglot -noini -ec $bin -ed $dir -log true -lf $dir/polyglot.log" -fd "$dir" \
+  -scp /usr/games/fairymax -sd "$dir" \
+  -matchGames "$games" -tc "$tc" -inc 0 -ponder false \
+  -autoCallFlag true -testClaims true -popupExitMessage false \
+  -saveGameFile "$dir/match.pgn" -debug -nameOfDebugFile "$dir/xboard.debug" >/dev/null 2>&1 || true
+echo "directory: $dir"
+grep -E '^\[(White|Black|Result|Termination)|^\{' "$dir/match.pgn" 2>/dev/null || echo "no games saved"
+grep -h -o '{[^}]*} *[012/-]*$' "$dir/match.pgn" 2>/dev/null | sort | uniq -c || true
