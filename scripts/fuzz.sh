@@ -20,7 +20,7 @@ fuzz_flags() {
 fuzz_flags
 objs=()
 stale=()
-for src in "$root"/src/{core,rules,movegen,eval,search,engine,driver,uci,book}/*.cpp; do
+for src in "$root"/src/*/*.cpp; do
   obj="$out/obj/$(basename "$(dirname "$src")")_$(basename "$src" .cpp).o"
   objs+=("$obj")
   if [ ! -f "$obj" ] || [ "$src" -nt "$obj" ] || [ -n "$(find "$root/src" -name '*.h' -newer "$obj" -print -quit)" ]; then

@@ -1,22 +1,29 @@
 // Fixed-depth searches over a fixed set of positions: prints the node total,
-// the time and the nodes per second. The node total depends only on the
-// build, so it doubles as a check that a change did not alter the search.
+// the time and the nodes per second. The node counts depend only on the
+// code, so they double as the search's signature.
 //
-//   bench [iteration]   (default 11: ten plies after the one-ply pass)
+//   bench [iteration]          (default 11: ten plies after the one-ply pass)
+//   bench --table iteration    prints the signature table for that iteration
+//   bench --check FILE         searches at the table's iteration and exits 1
+//                              unless every position's node count matches
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 
 #include "book/book.h"
 #include "core/board.h"
 #include "core/fen.h"
 #include "core/geometry.h"
-#include "driver/game_end.h"
-#include "driver/io.h"
+#include "core/position_history.h"
+#include "io/io.h"
 #include "search/ordering.h"
 #include "search/search_state.h"
 #include "search/think.h"
@@ -49,42 +56,118 @@ constexpr BenchPosition kPositions[] = {
     {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R b KQkq - 0 1", BLACK},
 };
 
+struct Result {
+  int nodes;
+  double seconds;
+};
+
+// One fixed-depth search of p from a fresh game; false on a bad position.
+bool run_position(const BenchPosition& p, int iteration, Result* out) {
+  engine_colour = p.engine_colour;
+  init_tables();
+  init_history_bonus();
+  tt_clear();
+  clear_history_table();
+  clear_position_history();
+  std::string error;
+  if (!set_position_from_fen(p.fen, p.engine_colour, &error)) {
+    std::fprintf(stderr, "bad bench position %s: %s\n", p.fen, error.c_str());
+    return false;
+  }
+  book_tries = 0;
+  move_number = 100;  // outside the learning window: no file is read
+  last_book_move = 0;
+  pondering = 0;
+  increment_mode = 1;
+  time_left = 1e9;
+  allocate_time();
+  think_depth_cap = iteration;
+  const auto start = std::chrono::steady_clock::now();
+  think();
+  out->seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  out->nodes = node_count;
+  return true;
+}
+
+// Signature table: a line "iteration N", then one line per position, its FEN,
+// a tab and its node count. Lines starting with '#' are comments.
+int print_table(int iteration) {
+  std::printf("iteration %d\n", iteration);
+  for (const BenchPosition& p : kPositions) {
+    Result r;
+    if (!run_position(p, iteration, &r)) return 1;
+    std::printf("%s\t%d\n", p.fen, r.nodes);
+  }
+  return 0;
+}
+
+int check_table(const char* path) {
+  std::ifstream in(path);
+  if (!in) {
+    std::fprintf(stderr, "cannot read %s\n", path);
+    return 1;
+  }
+  int iteration = 0;
+  std::map<std::string, long long> expected;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    const std::size_t tab = line.find('\t');
+    if (tab == std::string::npos) {
+      std::istringstream words(line);
+      std::string word;
+      if (!(words >> word >> iteration) || word != "iteration" || iteration < 1) {
+        std::fprintf(stderr, "%s: bad line: %s\n", path, line.c_str());
+        return 1;
+      }
+      continue;
+    }
+    expected[line.substr(0, tab)] = std::atoll(line.c_str() + tab + 1);
+  }
+  if (iteration < 1) {
+    std::fprintf(stderr, "%s: no iteration line\n", path);
+    return 1;
+  }
+  int faults = 0;
+  for (const BenchPosition& p : kPositions) {
+    Result r;
+    if (!run_position(p, iteration, &r)) return 1;
+    const auto it = expected.find(p.fen);
+    if (it == expected.end()) {
+      std::printf("%s: %d nodes, not in the table\n", p.fen, r.nodes);
+      ++faults;
+    } else if (it->second != r.nodes) {
+      std::printf("%s: %d nodes, table has %lld\n", p.fen, r.nodes, it->second);
+      ++faults;
+    }
+    if (it != expected.end()) expected.erase(it);
+  }
+  for (const auto& [fen, nodes] : expected) {
+    std::printf("%s: in the table (%lld nodes) but not searched\n", fen.c_str(), nodes);
+    ++faults;
+  }
+  if (faults == 0) std::printf("all node counts match the table at iteration %d\n", iteration);
+  return faults == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int iteration = argc > 1 ? std::atoi(argv[1]) : 11;
   init_zobrist();
   // The thinking lines go to /dev/null; the summary to standard output.
   const int null_fd = ::open("/dev/null", O_WRONLY);
   set_io_fds(0, null_fd, null_fd);
+  if (argc == 3 && std::strcmp(argv[1], "--check") == 0) return check_table(argv[2]);
+  if (argc == 3 && std::strcmp(argv[1], "--table") == 0) return print_table(std::atoi(argv[2]));
+  const int iteration = argc > 1 ? std::atoi(argv[1]) : 11;
   long long total_nodes = 0;
   double total_seconds = 0;
   for (const BenchPosition& p : kPositions) {
-    engine_colour = p.engine_colour;
-    init_tables();
-    init_history_bonus();
-    tt_clear();
-    clear_history_table();
-    clear_history();
-    std::string error;
-    if (!set_position_from_fen(p.fen, p.engine_colour, &error)) {
-      std::fprintf(stderr, "bad bench position %s: %s\n", p.fen, error.c_str());
-      return 1;
-    }
-    book_tries = 0;
-    move_number = 100;  // outside the learning window: no file is read
-    last_book_move = 0;
-    pondering = 0;
-    increment_mode = 1;
-    time_left = 1e9;
-    allocate_time();
-    think_depth_cap = iteration;
-    const auto start = std::chrono::steady_clock::now();
-    think();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    total_nodes += node_count;
-    total_seconds += seconds;
-    std::printf("%-72s %10d nodes %8.3f s\n", p.fen, node_count, seconds);
+    Result r;
+    if (!run_position(p, iteration, &r)) return 1;
+    total_nodes += r.nodes;
+    total_seconds += r.seconds;
+    std::printf("%-72s %10d nodes %8.3f s\n", p.fen, r.nodes, r.seconds);
   }
   std::printf("total %lld nodes %.3f s %.0f nodes/s\n", total_nodes, total_seconds,
               total_seconds > 0 ? total_nodes / total_seconds : 0.0);

@@ -37,32 +37,4 @@ bool parse_int32_line(const char* line, int32_t* out) {
   return true;
 }
 
-ReplacingFile::ReplacingFile(const char* path) {
-  std::snprintf(path_, sizeof path_, "%s", path);
-  std::snprintf(temp_path_, sizeof temp_path_, "%s.tmp", path_);
-  file_ = std::fopen(temp_path_, "w");
-}
-
-ReplacingFile::~ReplacingFile() {
-  if (file_ != nullptr) discard();
-}
-
-void ReplacingFile::discard() {
-  std::fclose(file_);
-  file_ = nullptr;
-  std::remove(temp_path_);
-}
-
-bool ReplacingFile::commit() {
-  if (file_ == nullptr) return false;
-  const bool written = std::ferror(file_) == 0;
-  const bool closed = std::fclose(file_) == 0;
-  file_ = nullptr;
-  if (!written || !closed || std::rename(temp_path_, path_) != 0) {
-    std::remove(temp_path_);
-    return false;
-  }
-  return true;
-}
-
 }  // namespace tamsin

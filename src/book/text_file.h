@@ -1,8 +1,10 @@
 // Line-oriented text files of the book and the learning table: bounded line
-// reading, strict integer lines, and files replaced atomically.
+// reading and strict integer lines; files are replaced through io/replacing_file.h.
 #pragma once
 #include <cstdint>
 #include <cstdio>
+
+#include "io/replacing_file.h"
 
 namespace tamsin {
 
@@ -20,28 +22,5 @@ bool read_text_line(std::FILE* f, char (&buf)[TEXT_LINE_SIZE]);
 // Returns false, leaving *out alone, for anything else or a value outside the
 // int32 range.
 bool parse_int32_line(const char* line, int32_t* out);
-
-// A file written under a temporary name and renamed over the target on
-// commit, so that a crash or a failed write never loses the old file.
-class ReplacingFile {
- public:
-  explicit ReplacingFile(const char* path);
-  ~ReplacingFile();
-  ReplacingFile(const ReplacingFile&) = delete;
-  ReplacingFile& operator=(const ReplacingFile&) = delete;
-
-  bool is_open() const { return file_ != nullptr; }
-  std::FILE* get() const { return file_; }
-  // Closes the temporary file and renames it over the target. Returns false,
-  // removing the temporary file and leaving the target as it was, when any
-  // write, the close or the rename failed.
-  bool commit();
-
- private:
-  void discard();
-  std::FILE* file_ = nullptr;
-  char path_[TEXT_LINE_SIZE];
-  char temp_path_[TEXT_LINE_SIZE + 8];
-};
 
 }  // namespace tamsin

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "search/castle.h"
+#include "core/castle.h"
 
 namespace tamsin {
 

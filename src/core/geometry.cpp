@@ -3,7 +3,6 @@
 #include <cstdlib>
 
 #include "core/board.h"
-#include "movegen/movelist.h"
 
 namespace tamsin {
 
@@ -12,6 +11,7 @@ int32_t direction_of_table[155];
 int32_t rank_distance[99 * 99];
 int32_t file_distance[99 * 99];
 int32_t king_tropism[99 * 99];
+int32_t capture_order[32 * 32];
 
 void init_distance_tables() {
   for (int i = 21; i <= 98; ++i) {
@@ -81,6 +81,21 @@ void init_attack_tables() {
     direction_of_table[77 - 9 * n] = -9;
     direction_of_table[77 + 11 * n] = 11;
     direction_of_table[77 - 11 * n] = -11;
+  }
+}
+
+void init_capture_order() {
+  // Kind index: pawn, knight, bishop, rook, queen, king.
+  static constexpr int kEngineCode[6] = {E_PAWN, E_KNIGHT, E_BISHOP, E_ROOK, E_QUEEN, E_KING};
+  static constexpr int kOppCode[6] = {O_PAWN, O_KNIGHT, O_BISHOP, O_ROOK, O_QUEEN, O_KING};
+  static constexpr int kAttackerTerm[6] = {1000, 800, 600, 400, 200, 100};
+  for (int& v : capture_order) v = 0;
+  for (int a = 0; a < 6; ++a) {
+    for (int v = 0; v < 6; ++v) {
+      const int score = v == 5 ? 29000 : 22000 + 1200 * v + kAttackerTerm[a];
+      capture_order[kEngineCode[a] * 32 + kOppCode[v]] = score;
+      capture_order[kOppCode[a] * 32 + kEngineCode[v]] = score;
+    }
   }
 }
 

@@ -1,5 +1,5 @@
 // Move texts in real coordinates, the move parser and the list of the
-// opponent's accepted replies.
+// opponent's accepted replies (built by movegen/replies.h).
 #pragma once
 #include <cstdint>
 
@@ -40,9 +40,5 @@ const char* move_to_text(int from, int to);
 // Reads a command word or a move from `text` (which it may rewrite) into
 // *out_from, *out_to. Never reads past the terminating zero.
 void parse_move(char* text, int32_t* out_from, int32_t* out_to);
-// Rebuilds the piece lists and the reply list for the current board.
-void list_replies();
-// 1 when (input_from, input_to) is in the reply list.
-int is_listed_reply();
 
 }  // namespace tamsin

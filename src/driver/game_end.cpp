@@ -1,69 +1,58 @@
 #include "driver/game_end.h"
 
-#include <cstdio>
-#include <cstring>
-
 #include "core/board.h"
+#include "core/notation.h"
+#include "core/position_history.h"
+#include "driver/record.h"
+#include "io/io.h"
+#include "movegen/replies.h"
 
 namespace tamsin {
 
-char position_history[POSITION_HISTORY_SIZE][KEY_TEXT_SIZE];
-int32_t history_count;
+bool opponent_moved_first = false;
 
-void position_key_text(char* out) {
-  int n = 0;
-  out[n++] = '%';
-  int previous = 0;
+// A position no sequence of legal moves can win for either side: bare kings,
+// king and one minor piece against a bare king, or one bishop each on squares
+// of the same colour.
+bool dead_position() {
+  int engine_minor = 0, opp_minor = 0, other = 0;
+  int engine_bishop_colour = -1, opp_bishop_colour = -1;
   for (int s = 21; s <= 98; ++s) {
     const int c = board[s];
-    if (c == EMPTY || c == OFF_BOARD) continue;
-    // At most 32 pieces of at most three characters each: always fits.
-    n += std::snprintf(out + n, static_cast<size_t>(KEY_TEXT_SIZE - n), "%d%c", s - previous, c + 64);
-    if (n >= KEY_TEXT_SIZE - 1) {
-      n = KEY_TEXT_SIZE - 1;
-      break;
+    const int colour = (s / 10 + s % 10) & 1;
+    switch (c) {
+      case E_KNIGHT: ++engine_minor; engine_bishop_colour = -2; break;
+      case O_KNIGHT: ++opp_minor; opp_bishop_colour = -2; break;
+      case E_BISHOP: ++engine_minor; if (engine_bishop_colour == -1) engine_bishop_colour = colour; break;
+      case O_BISHOP: ++opp_minor; if (opp_bishop_colour == -1) opp_bishop_colour = colour; break;
+      case E_ROOK: case E_QUEEN: case E_PAWN: case O_ROOK: case O_QUEEN: case O_PAWN: ++other; break;
+      default: break;
     }
-    previous = s;
   }
-  out[n] = '\0';
+  if (other > 0) return false;
+  if (engine_minor + opp_minor <= 1) return true;
+  return engine_minor == 1 && opp_minor == 1 && engine_bishop_colour >= 0 &&
+         engine_bishop_colour == opp_bishop_colour;
 }
 
-void decode_position_key_text(const char* text) {
-  for (int s = 21; s <= 98; ++s)
-    if (board[s] != OFF_BOARD) board[s] = EMPTY;
-  int square = 0;
-  const char* p = text;
-  if (*p == '%') ++p;
-  while (*p) {
-    int gap = 0;
-    while (*p >= '0' && *p <= '9') gap = gap * 10 + (*p++ - '0');
-    if (!*p) break;
-    const int code = *p++ - 64;
-    square += gap;
-    if (square < 21 || square > 98) break;
-    const bool piece = (code >= E_ROOK && code <= E_PAWN) || (code >= O_PAWN && code <= O_KING);
-    if (piece && board[square] != OFF_BOARD) board[square] = code;
+void take_back_pair() {
+  // The entry before the last must be a position with the opponent to move:
+  // after an earlier engine move, or the start position when the opponent
+  // moved first. Entries the handshake added for other lines do not count.
+  const int first_undoable = opponent_moved_first ? 1 : 2;
+  if (history_count < 2 || move_number < first_undoable) {
+    out("couldn't undo a move - at start of game\n");
+    return;
   }
+  --history_count;
+  decode_position_key_text(position_history[history_count - 1]);
+  --move_number;
+  // The two moves taken back leave the record.
+  if (move_number + 1 < 512) engine_move_text[move_number + 1][0] = '\0';
+  const int opp_index = opp_text_index_after_engine_move(move_number);
+  if (opp_index >= 1 && opp_index < 512) opp_move_text[opp_index][0] = '\0';
+  en_passant_square = 0;  // the position after the earlier move is all the history keeps
+  list_replies();
 }
-
-void record_position() {
-  if (history_count >= POSITION_HISTORY_SIZE) {
-    std::memmove(position_history[0], position_history[1], sizeof position_history - sizeof position_history[0]);
-    history_count = POSITION_HISTORY_SIZE - 1;
-  }
-  position_key_text(position_history[history_count]);
-  ++history_count;
-}
-
-int repetition_count() {
-  char current[KEY_TEXT_SIZE];
-  position_key_text(current);
-  int count = 0;
-  for (int n = history_count - 1; n >= 1 && n >= history_count - 127; --n)
-    if (std::strcmp(position_history[n - 1], current) == 0) ++count;
-  return count;
-}
-
-void clear_history() { history_count = 0; }
 
 }  // namespace tamsin

@@ -1,23 +1,20 @@
-// Position history of the game (one key text per engine move) and the
-// repetition count built on it.
+// The end of a game and the step back: the dead-position test (the only draw
+// by material the engine claims) and the take-back of a move pair.
 #pragma once
-#include <cstdint>
 
 namespace tamsin {
 
-constexpr int POSITION_HISTORY_SIZE = 500;
-constexpr int KEY_TEXT_SIZE = 80;
+// Set when the opponent's first move was read in the pre-game handshake, so
+// the position before the engine's first move (the opponent to move) is in
+// the position history. Per game.
+extern bool opponent_moved_first;
 
-// Entry n (1-based) is position_history[n - 1].
-extern char position_history[POSITION_HISTORY_SIZE][KEY_TEXT_SIZE];
-extern int32_t history_count;
-
-// Writes the key text of the current board into out (KEY_TEXT_SIZE bytes).
-void position_key_text(char* out);
-// Sets squares 21..98 from a key text (every on-board square emptied first).
-void decode_position_key_text(const char* text);
-void record_position();
-int repetition_count();
-void clear_history();
+// True when neither side can ever mate: bare kings, king and one minor piece
+// against a bare king, or one bishop each on squares of the same colour.
+bool dead_position();
+// Restores the position after the engine's previous move (one move pair
+// back); the two moves leave the record. Prints a message instead at the
+// start of the game.
+void take_back_pair();
 
 }  // namespace tamsin

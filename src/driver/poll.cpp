@@ -4,9 +4,11 @@
 #include <cstdio>
 
 #include "core/notation.h"
-#include "driver/game.h"
-#include "driver/io.h"
+#include "driver/commands.h"
 #include "driver/predict.h"
+#include "driver/record.h"
+#include "io/io.h"
+#include "movegen/replies.h"
 #include "search/ordering.h"
 #include "search/search_state.h"
 #include "search/think.h"

@@ -4,7 +4,7 @@
 #include "core/board.h"
 #include "core/fen.h"
 #include "core/notation.h"
-#include "driver/game_end.h"
+#include "core/position_history.h"
 #include "engine/board_link.h"
 
 namespace tamsin::engine::detail {
@@ -45,7 +45,7 @@ bool load_game_for_search(const rules::Position& start, const std::vector<rules:
   const rules::Position& root = line.back();
   const int n = static_cast<int>(moves.size());
   const int reversible = root.halfmove < n ? root.halfmove : n;
-  clear_history();
+  clear_position_history();
   // The positions after the root side's own moves: the history the console
   // keeps (one entry after each engine move) compares against them.
   for (int i = n - reversible; i < n; ++i) {

@@ -9,8 +9,8 @@
 #include "core/board.h"
 #include "core/geometry.h"
 #include "core/notation.h"
-#include "driver/game.h"
-#include "driver/game_end.h"
+#include "core/version.h"
+#include "core/position_history.h"
 #include "engine/engine.h"
 #include "movegen/attack.h"
 #include "search/ordering.h"
@@ -58,11 +58,14 @@ void init() {
 const char* version_text() { return kVersionText; }
 
 void new_game() {
+  // The console's command words mean nothing to a protocol front end (the
+  // book reader goes through the move parser).
+  command_handler = ignore_command;
   move_number = 0;
   en_passant_square = 0;
   book_tries = book_on ? 2 : 0;
   castle_rights = 3;
-  clear_history();
+  clear_position_history();
   for (auto& t : engine_move_text) t[0] = '\0';
   for (auto& t : opp_move_text) t[0] = '\0';
   read_learning();

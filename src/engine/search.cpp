@@ -8,7 +8,7 @@
 #include "book/learn.h"
 #include "core/board.h"
 #include "core/notation.h"
-#include "driver/io.h"
+#include "io/io.h"
 #include "engine/board_link.h"
 #include "engine/engine.h"
 #include "movegen/generate.h"
@@ -196,8 +196,8 @@ Result search(const Limits& limits, const Hooks& hooks) {
     pondering = limits.ponder ? 1 : 0;
     stop_search = 0;
     chosen_from = chosen_to = 0;
-    const SearchPoll console_poll = search_poll;
-    search_poll = seam_poll;
+    const PollHook console_poll = poll_hook;
+    poll_hook = seam_poll;
     iteration_hook = seam_report;
     root_filter = run.allowed.empty() ? nullptr : seam_root_filter;
     set_chatter_muted(true);
@@ -207,7 +207,7 @@ Result search(const Limits& limits, const Hooks& hooks) {
     think();
     if (!own_book()) book_tries = saved_book_tries;
     set_chatter_muted(false);
-    search_poll = console_poll;
+    poll_hook = console_poll;
     iteration_hook = nullptr;
     root_filter = nullptr;
     think_depth_cap = 50;

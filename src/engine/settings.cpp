@@ -5,7 +5,7 @@
 #include "book/book.h"
 #include "book/learn.h"
 #include "core/geometry.h"
-#include "driver/game_end.h"
+#include "core/position_history.h"
 #include "engine/engine.h"
 #include "movegen/movelist.h"
 #include "search/ordering.h"

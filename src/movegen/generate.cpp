@@ -1,11 +1,13 @@
 #include "movegen/generate.h"
 
 #include "core/board.h"
-#include "driver/poll.h"
 #include "movegen/movelist.h"
 #include "movegen/side.h"
 
 namespace tamsin {
+
+void no_poll() {}
+PollHook poll_hook = no_poll;
 
 namespace {
 
@@ -134,11 +136,9 @@ void generate_opp_captures() { generate_side<OppSide, GenMode::Captures>(); }
 
 void generate_opp_quiets() { generate_side<OppSide, GenMode::Quiet>(); }
 
-SearchPoll search_poll = poll_input;
-
 void generate_engine_quiets() {
   generate_side<EngineSide, GenMode::Quiet>();
-  search_poll();
+  poll_hook();
 }
 
 void engine_piece_moves(GenMode mode) { piece_moves_in<EngineSide>(mode); }

@@ -7,18 +7,21 @@ namespace tamsin {
 
 enum class GenMode { All, Captures, Quiet };
 
+// Run at the end of every generation of the engine's quiet moves: the front
+// end installs its clock and input poll here (a routine that may stop the
+// search or read input). The default does nothing.
+using PollHook = void (*)();
+extern PollHook poll_hook;
+void no_poll();
+
 // Whole-side generators: fill the block of `ply`, leave the fill index on the
 // last filled slot (block start - 1 when empty) and set the king-capture flag.
 void generate_engine_moves();
 void generate_engine_captures();
 void generate_opp_moves();
 void generate_opp_captures();
-// Quiet moves of every engine piece, then one input poll.
+// Quiet moves of every engine piece, then one call of poll_hook.
 void generate_engine_quiets();
-// The poll generate_engine_quiets calls: the console's input poll, or the
-// poll of a protocol front end's search for as long as that search runs.
-using SearchPoll = void (*)();
-extern SearchPoll search_poll;
 // Quiet moves of every opponent piece; no polling.
 void generate_opp_quiets();
 

@@ -1,9 +1,10 @@
 // The per-ply move store, its two fill indices, the generation scratch
-// squares, the capture-order scores and the adders built on them.
+// squares and the adders built on the capture-order scores.
 #pragma once
 #include <cstdint>
 
 #include "core/board.h"
+#include "core/geometry.h"
 
 namespace tamsin {
 
@@ -22,8 +23,6 @@ extern int32_t opp_move_end;  // fill index of the opponent-side generators
 extern int32_t gen_from;
 extern int32_t gen_to;
 
-extern int32_t capture_order[32 * 32];
-
 // Quiet-move ordering scores by (from, to); aged by the move-ordering code.
 extern int32_t history[133 * 256];  // history[from * 256 + to]
 
@@ -31,8 +30,6 @@ extern int32_t history[133 * 256];  // history[from * 256 + to]
 extern int32_t square_mark[BOARD_CELLS];
 extern int32_t opp_in_check_flag;  // an engine move lands on the opponent king
 extern int32_t in_check_flag;      // an opponent move lands on the engine king
-
-void init_capture_order();
 
 inline int block_start(int p) { return p * BLOCK_SIZE; }
 

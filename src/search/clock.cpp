@@ -1,11 +1,10 @@
 #include <chrono>
 
+#include "book/book.h"
 #include "core/board.h"
 #include "search/think.h"
 
 namespace tamsin {
-
-extern int32_t book_tries;  // opening-book probes left in this game
 
 double time_left = 0.0;
 int32_t time_increment = 0;

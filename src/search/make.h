@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "core/board.h"
-#include "search/castle.h"
+#include "core/castle.h"
 #include "search/search_side.h"
 
 namespace tamsin {

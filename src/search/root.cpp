@@ -4,10 +4,10 @@
 
 #include "book/learn.h"
 #include "core/board.h"
-#include "driver/game_end.h"
+#include "core/position_history.h"
 #include "eval/eval.h"
 #include "movegen/attack.h"
-#include "search/castle.h"
+#include "core/castle.h"
 #include "search/debug_checks.h"
 #include "search/make.h"
 #include "search/search_side.h"

@@ -2,7 +2,7 @@
 
 #include "book/learn.h"
 #include "core/geometry.h"
-#include "driver/material_verdict.h"
+#include "eval/material_verdict.h"
 #include "search/debug_checks.h"
 #include "eval/eval.h"
 #include "search/exchange.h"

@@ -8,7 +8,7 @@
 #include "book/learn.h"
 #include "core/board.h"
 #include "core/notation.h"
-#include "driver/io.h"
+#include "io/io.h"
 #include "eval/eval.h"
 #include "movegen/attack.h"
 #include "movegen/generate.h"

@@ -3,7 +3,7 @@
 #include <thread>
 #include <utility>
 
-#include "driver/io.h"
+#include "io/io.h"
 #include "uci/command.h"
 
 namespace tamsin::uci {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "driver/io.h"
+#include "io/io.h"
 
 namespace tamsin::uci {
 

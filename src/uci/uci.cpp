@@ -1,6 +1,5 @@
 #include "uci/uci.h"
 
-#include "core/notation.h"
 #include "engine/engine.h"
 #include "uci/line_queue.h"
 #include "uci/session.h"
@@ -8,9 +7,6 @@
 namespace tamsin::uci {
 
 int run() {
-  // The console's command words mean nothing here (the book reader goes
-  // through the move parser).
-  command_handler = ignore_command;
   engine::new_game();
   // The reader thread outlives this function (it ends with the process), so
   // its queue is never destroyed.

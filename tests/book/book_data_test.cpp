@@ -19,6 +19,7 @@
 #include "movegen/attack.h"
 #include "movegen/generate.h"
 #include "movegen/movelist.h"
+#include "movegen/replies.h"
 
 namespace tamsin {
 namespace {

@@ -11,6 +11,7 @@
 #include "core/geometry.h"
 #include "core/notation.h"
 #include "movegen/movelist.h"
+#include "movegen/replies.h"
 
 namespace tamsin {
 namespace {

@@ -12,8 +12,10 @@
 
 #include "core/board.h"
 #include "core/geometry.h"
-#include "driver/game_end.h"
-#include "driver/io.h"
+#include "core/position_history.h"
+#include "driver/poll.h"
+#include "io/io.h"
+#include "movegen/generate.h"
 #include "search/ordering.h"
 #include "scratch_dir.h"
 
@@ -27,10 +29,11 @@ class DriverFixture : public ::testing::Test {
     out_fd_ = ::open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     err_fd_ = ::open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     init_zobrist();
+    poll_hook = poll_input;
     engine_colour = WHITE;
     init_tables();
     init_history_bonus();
-    clear_history();
+    clear_position_history();
     move_number = 0;
     castle_rights = 3;
     for (auto& t : engine_move_text) t[0] = '\0';

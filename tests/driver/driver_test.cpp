@@ -9,9 +9,13 @@
 #include "book/book.h"
 #include "core/board.h"
 #include "core/notation.h"
+#include "movegen/replies.h"
+#include "driver/commands.h"
 #include "driver/game.h"
 #include "driver/game_end.h"
-#include "driver/io.h"
+#include "driver/record.h"
+#include "core/position_history.h"
+#include "io/io.h"
 #include "driver_fixture.h"
 #include "search/think.h"
 #include "test_board.h"
@@ -301,7 +305,7 @@ TEST_F(DriverFixture, PositionHistoryRepetitionAndKeyText) {
   EXPECT_EQ(repetition_count(), 2);
   record_position();
   EXPECT_EQ(repetition_count(), 3);
-  clear_history();
+  clear_position_history();
   for (int i = 0; i < 501; ++i) {
     board[55] = i == 0 ? E_KNIGHT : EMPTY;
     record_position();

@@ -8,7 +8,11 @@
 #include "core/board.h"
 #include "core/fen.h"
 #include "core/notation.h"
+#include "movegen/replies.h"
+#include "driver/commands.h"
 #include "driver/game.h"
+#include "driver/game_end.h"
+#include "driver/record.h"
 #include "driver_fixture.h"
 
 namespace tamsin {

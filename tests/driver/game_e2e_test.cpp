@@ -21,7 +21,7 @@
 #include "core/board.h"
 #include "core/geometry.h"
 #include "core/notation.h"
-#include "driver/game_end.h"
+#include "core/position_history.h"
 #include "scratch_dir.h"
 
 namespace tamsin {

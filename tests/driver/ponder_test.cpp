@@ -12,9 +12,13 @@
 #include "core/board.h"
 #include "core/fen.h"
 #include "core/notation.h"
+#include "movegen/replies.h"
+#include "driver/commands.h"
 #include "driver/game.h"
 #include "driver/game_end.h"
-#include "driver/io.h"
+#include "driver/record.h"
+#include "core/position_history.h"
+#include "io/io.h"
 #include "driver/poll.h"
 #include "driver/predict.h"
 #include "driver_fixture.h"
@@ -394,7 +398,7 @@ TEST_F(PonderTest, TakeBackNeverGoesBeforeTheGame) {
 
   // Engine white through "go" after a line that is no move: one entry from
   // the handshake, but the engine's first move cannot be taken back.
-  clear_history();
+  clear_position_history();
   feed("xyz\ngo\n");
   pregame_handshake();
   ASSERT_EQ(engine_colour, WHITE);

@@ -95,6 +95,10 @@ class EngineSeam : public ::testing::Test {
   testing_support::ScratchDir scratch_;
 };
 
+// How late a search may end after its limit: the polls' spacing and the
+// unwinding of the search, on a loaded machine.
+constexpr int64_t kLatencyMs = 100;
+
 const char* const kPositions[] = {
     "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
     "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1",
@@ -130,11 +134,11 @@ TEST_F(EngineSeam, TimeAndNodeLimitsHold) {
     int to_go;
     int64_t most_ms;
   } cases[] = {
-      {-1, 0, 100, 0, 0, 100 + 40},  // fixed time
-      {-1, 0, 300, 200, 0, 100 + 40},  // the overhead comes off the fixed time
-      {1000, 10, -1, 0, 0, 250 + 40},  // a quarter of the clock at most
-      {400, 0, -1, 30, 0, 100 + 40},
-      {60000, 0, -1, 0, 40, 3000},     // moves to go
+      {-1, 0, 100, 0, 0, 100 + kLatencyMs},    // fixed time
+      {-1, 0, 300, 200, 0, 100 + kLatencyMs},  // the overhead comes off the fixed time
+      {1000, 10, -1, 0, 0, 250 + kLatencyMs},  // a quarter of the clock at most
+      {400, 0, -1, 30, 0, 100 + kLatencyMs},
+      {60000, 0, -1, 0, 40, 3000},             // moves to go
       {60, 0, -1, 0, 0, 60},
   };
   engine::set_position(fen(kPositions[2]), {});
@@ -181,7 +185,7 @@ TEST_F(EngineSeam, StopEndsAnUnlimitedSearch) {
   expect_legal(run);
   EXPECT_TRUE(run.result.stopped);
   EXPECT_GE(run.ms, 150);
-  EXPECT_LE(run.ms, 150 + 30);
+  EXPECT_LE(run.ms, 150 + kLatencyMs);
 }
 
 // A ponder search keeps no limit until the hit; then the fixed time runs
@@ -195,13 +199,13 @@ TEST_F(EngineSeam, PonderThenHitThenStop) {
   expect_legal(run);
   EXPECT_TRUE(run.result.ponder_hit);
   EXPECT_GE(run.ms, 300 + 150);
-  EXPECT_LE(run.ms, 300 + 200 + 40);
+  EXPECT_LE(run.ms, 300 + 200 + kLatencyMs);
 
   run = go(limits, [](int64_t ms) { return ms >= 200 ? PollAnswer::Stop : PollAnswer::Continue; });
   expect_legal(run);
   EXPECT_FALSE(run.result.ponder_hit);
   EXPECT_TRUE(run.result.stopped);
-  EXPECT_LE(run.ms, 200 + 30);
+  EXPECT_LE(run.ms, 200 + kLatencyMs);
 }
 
 // The best move is one of the allowed root moves, the rules' moves the

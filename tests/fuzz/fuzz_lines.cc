@@ -10,9 +10,13 @@
 
 #include "core/board.h"
 #include "core/notation.h"
+#include "movegen/replies.h"
+#include "driver/commands.h"
 #include "driver/game.h"
 #include "driver/game_end.h"
-#include "driver/io.h"
+#include "driver/record.h"
+#include "core/position_history.h"
+#include "io/io.h"
 #include "fuzz_common.h"
 #include "search/think.h"
 
@@ -33,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   move_number = 0;
   castle_rights = 3;
   en_passant_square = 0;
-  clear_history();
+  clear_position_history();
   try {
     pregame_handshake();
     compute_keys();

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "driver/io.h"
+#include "io/io.h"
 #include "engine/engine.h"
 #include "fuzz_common.h"
 #include "uci/line_queue.h"

@@ -7,7 +7,7 @@
 #include "core/board.h"
 #include "movegen/attack.h"
 #include "movegen/movelist.h"
-#include "search/castle.h"
+#include "core/castle.h"
 #include "test_board.h"
 
 namespace tamsin {

@@ -3,7 +3,7 @@
 #include <initializer_list>
 
 #include "../test_board.h"
-#include "driver/material_verdict.h"
+#include "eval/material_verdict.h"
 
 namespace tamsin {
 namespace {

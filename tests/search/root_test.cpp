@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/game_end.h"
+#include "core/position_history.h"
 #include "eval/eval.h"
 #include "search/root.h"
 #include "search_harness.h"
@@ -55,7 +55,7 @@ int recording_real_child(int beta, int alpha, int material) {
 struct Root : SearchFixture {
   void SetUp() override {
     SearchFixture::SetUp();
-    clear_history();
+    clear_position_history();
     g_calls.clear();
     g_script.clear();
     g_slot_count = 0;

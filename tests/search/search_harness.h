@@ -12,6 +12,7 @@
 #include "core/fen.h"
 #include "core/geometry.h"
 #include "core/notation.h"
+#include "driver/poll.h"
 #include "movegen/attack.h"
 #include "movegen/generate.h"
 #include "search/make.h"
@@ -78,6 +79,8 @@ class SearchFixture : public ::testing::Test {
     init_history_bonus();
     clear_history_table();
     tt_clear();
+    // The search's clock and input poll, as the driver installs it.
+    poll_hook = poll_input;
     for (int i = 0; i < LEARN_ENTRIES; ++i) learn_key[i] = learn_score[i] = learn_from[i] = learn_to[i] = learn_depth[i] = 0;
     for (int i = 0; i < MAX_PLY; ++i) {
       killer_from[i] = killer_to[i] = 0;

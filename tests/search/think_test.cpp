@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "book/book.h"
-#include "driver/game_end.h"
-#include "driver/io.h"
+#include "core/position_history.h"
+#include "io/io.h"
 #include "eval/eval.h"
 #include "search/root.h"
 #include "scratch_dir.h"
@@ -58,7 +58,7 @@ class Think : public SearchFixture {
     think_depth_cap = 50;
     time_left = 100.0;
     time_increment = 0;
-    clear_history();
+    clear_position_history();
     root_child_search = search_opponent_node;
   }
 

@@ -1,4 +1,4 @@
-// Playing and taking back the engine's castling inside the search.
+// Playing and taking back the engine's castling on the board and its piece lists.
 #pragma once
 
 namespace tamsin {

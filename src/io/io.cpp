@@ -1,4 +1,4 @@
-#include "driver/io.h"
+#include "io/io.h"
 
 #include <poll.h>
 #include <unistd.h>

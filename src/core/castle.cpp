@@ -1,4 +1,4 @@
-#include "search/castle.h"
+#include "core/castle.h"
 
 #include "core/board.h"
 

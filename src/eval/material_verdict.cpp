@@ -1,4 +1,4 @@
-#include "driver/material_verdict.h"
+#include "eval/material_verdict.h"
 
 #include "core/board.h"
 

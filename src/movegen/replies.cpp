@@ -1,0 +1,120 @@
+#include "movegen/replies.h"
+
+#include <cstring>
+#include <initializer_list>
+
+#include "core/board.h"
+#include "core/notation.h"
+#include "movegen/attack.h"
+#include "movegen/generate.h"
+#include "movegen/movelist.h"
+
+namespace tamsin {
+
+namespace {
+
+// An opponent pawn stepping onto the square the engine's pawn has just passed
+// over takes that pawn.
+void take_en_passant_victim(int from, int to) {
+  if (en_passant_square != 0 && to == en_passant_square && board[from] == O_PAWN && board[to + 10] == E_PAWN)
+    board[to + 10] = EMPTY;
+}
+
+}  // namespace
+
+void list_replies() {
+  build_piece_lists();
+  generate_opp_moves();
+  reply_count = 0;
+  const int start = block_start(ply);
+  for (int i = start; i <= opp_move_end && reply_count < BLOCK_SIZE; ++i) {
+    reply_from[reply_count] = move_from[i];
+    reply_to[reply_count] = move_to[i];
+    ++reply_count;
+  }
+  auto add_code = [](int code) {
+    reply_from[reply_count] = code;
+    reply_to[reply_count] = code;
+    ++reply_count;
+  };
+  // En-passant captures of the pawn the engine has just stepped two squares.
+  const int ep = en_passant_square;
+  if (ep >= 41 && ep <= 48 && board[ep] == EMPTY && board[ep + 10] == E_PAWN) {
+    for (const int from : {ep + 9, ep + 11}) {
+      if (board[from] == O_PAWN) {
+        reply_from[reply_count] = from;
+        reply_to[reply_count] = ep;
+        ++reply_count;
+      }
+    }
+  }
+  // Castling from the board alone: the opponent has no rights flags and no
+  // attack test.
+  if (board[95] == O_KING) {
+    if (board[98] == O_ROOK && board[96] == EMPTY && board[97] == EMPTY) add_code(OPP_CASTLE_BLACK_KING);
+    if (board[91] == O_ROOK && board[92] == EMPTY && board[93] == EMPTY && board[94] == EMPTY)
+      add_code(OPP_CASTLE_BLACK_QUEEN);
+  } else if (board[94] == O_KING) {
+    if (board[98] == O_ROOK && board[95] == EMPTY && board[96] == EMPTY && board[97] == EMPTY)
+      add_code(OPP_CASTLE_WHITE_QUEEN);
+    if (board[91] == O_ROOK && board[92] == EMPTY && board[93] == EMPTY) add_code(OPP_CASTLE_WHITE_KING);
+  }
+}
+
+int is_listed_reply() {
+  for (int i = 0; i < reply_count; ++i) {
+    if (reply_from[i] == input_from && reply_to[i] == input_to) return 1;
+  }
+  return 0;
+}
+
+void apply_opponent_move(int from, int to) {
+  opponent_move_rights(to);
+  take_en_passant_victim(from, to);
+  en_passant_square = 0;
+  apply_move(from, to);
+}
+
+bool opponent_reply_legal(int from, int to) {
+  int32_t saved[BOARD_CELLS];
+  std::memcpy(saved, board, sizeof board);
+  const bool castle = from >= 1 && from <= 4;
+  const int home = from == 1 || from == 2 ? 95 : 94;
+  build_piece_lists();
+  attacker_hint[ply] = 0;
+  bool legal = !castle || !engine_attacks_square(home);
+  if (legal) {
+    take_en_passant_victim(from, to);
+    apply_move(from, to);
+    build_piece_lists();
+    int king = 0;
+    for (int s = 21; s <= 98 && king == 0; ++s)
+      if (board[s] == O_KING) king = s;
+    // The castling rook stands on the square the king passed.
+    if (king != 0 && engine_attacks_square(king)) legal = false;
+    if (castle && king != 0 && engine_attacks_square((home + king) / 2)) legal = false;
+    std::memcpy(board, saved, sizeof board);
+    build_piece_lists();
+  }
+  return legal;
+}
+
+void update_castle_rights(int piece, int from) {
+  if (piece == E_KING) {
+    castle_rights = 0;
+  } else if (castle_rights != 0 && piece == E_ROOK && (from == 28 || from == 21)) {
+    const bool king_side_corner = engine_colour == WHITE ? from == 28 : from == 21;
+    castle_rights &= king_side_corner ? ~1 : ~2;
+  }
+}
+
+void opponent_capture_rights(int to, int victim) {
+  // A capture of the rook on its corner ends that rook's castling right, so a
+  // later rook on the corner cannot castle.
+  if ((to == 21 || to == 28) && victim == E_ROOK) update_castle_rights(E_ROOK, to);
+}
+
+// Called before the move is applied.
+void opponent_move_rights(int to) { opponent_capture_rights(to, board[to]); }
+
+}  // namespace tamsin
