@@ -77,6 +77,9 @@ struct Hooks {
   // search begins; may read input. Nothing in the seam is re-entered from it.
   std::function<PollAnswer()> poll;
   std::function<void(const Report&)> report;
+  // True: the caller writes the learning file with save_learning() once it
+  // has answered (the write takes milliseconds that the clock would count).
+  bool caller_saves_learning = false;
 };
 
 struct Result {
@@ -98,6 +101,9 @@ struct Result {
 // the rules have one, that move is the result. With the learning file on,
 // the file is read and written as after an engine move of a game.
 Result search(const Limits& limits, const Hooks& hooks);
+// Writes the learning file as after the last search (when the file is on and
+// the game is within its learning window).
+void save_learning();
 
 // ---- Settings -----------------------------------------------------------
 

@@ -42,6 +42,7 @@ struct Running {
 };
 
 Running run;
+bool last_search_on_engine_board = false;
 
 // Moves to mate from an engine score: a king capture at ply q scores
 // 10000 - 7q for the engine and 7q - 20000 against it.
@@ -233,8 +234,13 @@ Result search(const Limits& limits, const Hooks& hooks) {
       result.ponder = reply;
     }
   }
-  if (engine_board) write_learning();
+  if (engine_board && !hooks.caller_saves_learning) write_learning();
+  last_search_on_engine_board = engine_board;
   return result;
+}
+
+void save_learning() {
+  if (last_search_on_engine_board) write_learning();
 }
 
 }  // namespace tamsin::engine

@@ -173,6 +173,7 @@ void Session::go(const GoCommand& cmd) {
   engine::Hooks hooks;
   hooks.poll = [this] { return poll(); };
   hooks.report = [this](const engine::Report& r) { report(r); };
+  hooks.caller_saves_learning = true;
   input_.set_searching(true);
   const engine::Result result = engine::search(limits, hooks);
   input_.set_searching(false);
@@ -188,6 +189,7 @@ void Session::go(const GoCommand& cmd) {
   } else {
     out_line("bestmove %s\n", rules::move_to_uci(result.best).c_str());
   }
+  engine::save_learning();
   std::vector<std::string> later;
   later.swap(deferred_);
   for (const std::string& line : later)
