@@ -18,6 +18,7 @@
 #include "io/io.h"
 #include "movegen/generate.h"
 #include "movegen/replies.h"
+#include "search/make.h"
 #include "search/ordering.h"
 #include "search/search_state.h"
 #include "search/think.h"
