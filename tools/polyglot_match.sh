@@ -14,7 +14,7 @@ cd "$dir"
 timeout $((games * 300 + 60)) xvfb-run -a /usr/games/xboard \
   -fcp "/usr/games/polyglot -noini -ec $bin -ed $dir -log true -lf $dir/polyglot.log" -fd "$dir" \
   -scp /usr/games/fairymax -sd "$dir" \
-  -mg "$games" -tc "$tc" -inc 0 -ponder false -autoCallFlag true -testClaims true \
+  -mg "$games" -tc "$tc" -inc 0 -xponder -autoCallFlag true -testClaims true \
   -sgf "$dir/match.pgn" -debug -nameOfDebugFile "$dir/xboard.debug" >/dev/null 2>&1 || true
 echo "directory: $dir"
 grep -E '^\[(White|Black|Result) ' "$dir/match.pgn" 2>/dev/null || echo "no games saved"
