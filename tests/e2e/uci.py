@@ -22,6 +22,8 @@ UCI_LINE = re.compile(r"^(id (name|author) .+|option name .+|uciok|readyok|bestm
 START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"
 MIDDLE = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R b KQkq - 0 1"
 FAILURES = []
+# Time bounds are multiplied by this (--slow N: sanitizer builds search slower).
+SLOW = 1
 
 
 class Engine:
@@ -218,7 +220,7 @@ def case_go_forms(binary, d):
         e.send(go)
         e.bestmove()
         took = e.stamp - t0
-        check(took <= most, f"{go}: {took:.3f}s > {most}s")
+        check(took <= most * SLOW, f"{go}: {took:.3f}s > {most * SLOW}s")
     # infinite and a bare go: nothing before stop; stop answers within 50 ms;
     # isready is answered within 50 ms while searching
     for go in ["go infinite", "go", "go searchmoves a7a6 b4b3"]:
@@ -231,11 +233,11 @@ def case_go_forms(binary, d):
             e.until(lambda l: l == "readyok" or l.startswith("bestmove"))
             check(e.seen[-1] == "readyok", f"{go}: bestmove before stop")
             worst = max(worst, e.stamp - t0)
-        check(worst <= 0.05, f"{go}: readyok took {worst * 1000:.0f} ms")
+        check(worst <= 0.05 * SLOW, f"{go}: readyok took {worst * 1000:.0f} ms")
         t0 = time.monotonic()
         e.send("stop")
         move = e.bestmove()
-        check(e.stamp - t0 <= 0.05, f"{go}: stop took {(e.stamp - t0) * 1000:.0f} ms")
+        check(e.stamp - t0 <= 0.05 * SLOW, f"{go}: stop took {(e.stamp - t0) * 1000:.0f} ms")
         if "searchmoves" in go:
             check(move in ("a7a6", "b4b3"), f"searchmoves: {move}")
     # ponder: nothing before ponderhit; then the clock runs (movetime)
@@ -245,13 +247,13 @@ def case_go_forms(binary, d):
     t0 = time.monotonic()
     e.send("ponderhit")
     e.bestmove()
-    check(0.1 <= e.stamp - t0 <= 0.3, f"ponderhit then movetime 200: {e.stamp - t0:.3f}s")
+    check(0.1 <= e.stamp - t0 <= 0.3 * SLOW, f"ponderhit then movetime 200: {e.stamp - t0:.3f}s")
     e.send("go ponder wtime 5000 btime 5000")
     check(e.quiet_for(0.3, r"bestmove"), "go ponder: bestmove before stop")
     t0 = time.monotonic()
     e.send("stop")
     e.bestmove()
-    check(e.stamp - t0 <= 0.05, f"ponder stop took {(e.stamp - t0) * 1000:.0f} ms")
+    check(e.stamp - t0 <= 0.05 * SLOW, f"ponder stop took {(e.stamp - t0) * 1000:.0f} ms")
     check(e.quit() == 0, "exit status 0")
 
 
@@ -313,7 +315,10 @@ def case_files(binary, d):
 
 
 def main():
+    global SLOW
     binary = os.path.abspath(sys.argv[1])
+    if len(sys.argv) > 3 and sys.argv[2] == "--slow":
+        SLOW = float(sys.argv[3])
     cases = [case_handshake, case_positions, case_go_forms, case_bestmove_table, case_files]
     for case in cases:
         with tempfile.TemporaryDirectory() as d:

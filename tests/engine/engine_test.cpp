@@ -95,9 +95,17 @@ class EngineSeam : public ::testing::Test {
   testing_support::ScratchDir scratch_;
 };
 
+// The sanitizer and debug-check builds search many times slower: their time
+// bounds are wider by this factor.
+#if defined(__SANITIZE_ADDRESS__) || TAMSIN_DEBUG_CHECKS
+constexpr int64_t kSlowdown = 10;
+#else
+constexpr int64_t kSlowdown = 1;
+#endif
+
 // How late a search may end after its limit: the polls' spacing and the
 // unwinding of the search, on a loaded machine.
-constexpr int64_t kLatencyMs = 100;
+constexpr int64_t kLatencyMs = 100 * kSlowdown;
 
 const char* const kPositions[] = {
     "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
@@ -152,7 +160,7 @@ TEST_F(EngineSeam, TimeAndNodeLimitsHold) {
     const SearchRun run = go(limits);
     SCOPED_TRACE(testing::Message() << "left " << c.left << " movetime " << c.move_time);
     expect_legal(run);
-    EXPECT_LE(run.ms, c.most_ms);
+    EXPECT_LE(run.ms, c.most_ms * kSlowdown);
   }
   // The node limit is seen at the search's polls: it ends the search well
   // before the depth the same search reaches without it.
