@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -95,7 +96,8 @@ bool read_whole_input_line(std::string* line) {
   for (;;) {
     const char* newline = static_cast<const char*>(std::memchr(pending, '\n', pending_len));
     const int take = newline != nullptr ? static_cast<int>(newline - pending) : pending_len;
-    line->append(pending, static_cast<size_t>(take));
+    const size_t room = WHOLE_LINE_LIMIT - std::min(WHOLE_LINE_LIMIT, line->size());
+    line->append(pending, std::min(room, static_cast<size_t>(take)));
     got_any = got_any || take > 0 || newline != nullptr;
     const int consumed = newline != nullptr ? take + 1 : take;
     std::memmove(pending, pending + consumed, static_cast<size_t>(pending_len - consumed));

@@ -1,5 +1,6 @@
 // Line input from standard input and unbuffered line output.
 #pragma once
+#include <cstddef>
 #include <string>
 
 namespace tamsin {
@@ -12,8 +13,11 @@ constexpr int LINE_SIZE = 256;
 // blocking. Returns false at end of input with buf empty.
 bool read_input_line(char* buf, int size);
 
-// Reads one whole line of any length (newline and a trailing carriage return
-// removed) into *line, blocking; false at end of input with *line empty.
+// Reads one whole line (newline and a trailing carriage return removed) into
+// *line, blocking; false at end of input with *line empty. A line longer than
+// WHOLE_LINE_LIMIT keeps its first WHOLE_LINE_LIMIT characters (the rest is
+// read and dropped), so that endless input cannot take all memory.
+constexpr size_t WHOLE_LINE_LIMIT = size_t{1} << 26;
 // Shares the pending input with read_input_line, so the two may follow each
 // other on one stream.
 bool read_whole_input_line(std::string* line);
