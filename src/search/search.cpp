@@ -468,8 +468,11 @@ int node_body(Node<S>& n, int& extension) {
 
 template <class S>
 int search_node(int alpha, int beta, int material) {
-  // 1. Ply limit: the caller's own bound (engine beta, opponent alpha).
-  if (ply > MAX_SEARCH_PLY) return S::is_engine ? beta : alpha;
+  // 1. Ply limit, or a search told to stop: the caller's own bound (engine
+  //    beta, opponent alpha). A stopped search thus unwinds at once; the root
+  //    drops the score of the move it was searching and the table takes no
+  //    stores.
+  if (ply > MAX_SEARCH_PLY || stop_search != 0) return S::is_engine ? beta : alpha;
   // 2. Entry.
   ++node_count;
   Node<S> n;

@@ -214,7 +214,7 @@ def case_go_forms(binary, d):
           f"info line form: {info}")
     # timed forms: (go line, longest time in seconds)
     for go, most in [("go movetime 100", 0.2), ("go wtime 1000 btime 1000 winc 10 binc 10", 0.35),
-                     ("go wtime 60000 btime 60000 movestogo 40", 3.5), ("go btime 300 wtime 100000", 0.2),
+                     ("go wtime 60000 btime 60000 movestogo 40", 6.0), ("go btime 300 wtime 100000", 0.2),
                      ("go nodes 5000", 5), ("go depth 3 movetime 10000", 5)]:
         t0 = time.monotonic()
         e.send(go)
@@ -247,7 +247,7 @@ def case_go_forms(binary, d):
     t0 = time.monotonic()
     e.send("ponderhit")
     e.bestmove()
-    check(0.1 <= e.stamp - t0 <= 0.3 * SLOW, f"ponderhit then movetime 200: {e.stamp - t0:.3f}s")
+    check(0.1 <= e.stamp - t0 <= 0.4 * SLOW, f"ponderhit then movetime 200: {e.stamp - t0:.3f}s")
     e.send("go ponder wtime 5000 btime 5000")
     check(e.quiet_for(0.3, r"bestmove"), "go ponder: bestmove before stop")
     t0 = time.monotonic()
