@@ -22,6 +22,8 @@
 #include "core/board.h"
 #include "core/fen.h"
 #include "core/geometry.h"
+#include "driver/game.h"
+#include "engine/reset.h"
 #include "core/position_history.h"
 #include "io/io.h"
 #include "search/ordering.h"
@@ -66,9 +68,7 @@ bool run_position(const BenchPosition& p, int iteration, Result* out) {
   engine_colour = p.engine_colour;
   init_tables();
   init_history_bonus();
-  tt_clear();
-  clear_history_table();
-  clear_position_history();
+  reset_game_state();
   std::string error;
   if (!set_position_from_fen(p.fen, p.engine_colour, &error)) {
     std::fprintf(stderr, "bad bench position %s: %s\n", p.fen, error.c_str());

@@ -31,12 +31,10 @@ uint32_t random_state = 1;
 // Book lines are data: the parser's command words must not act while a book
 // is read, and the promotion piece the parser sets for the opponent's next
 // move must survive it. Both are restored when the reading ends.
-void ignore_command_word(const char*, char*) {}
-
 class BookParsing {
  public:
   BookParsing() : saved_handler_(command_handler), saved_promo_(opp_promo_piece) {
-    command_handler = ignore_command_word;
+    command_handler = ignore_command;
   }
   ~BookParsing() {
     command_handler = saved_handler_;

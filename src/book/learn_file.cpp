@@ -4,6 +4,7 @@
 #include "book/learn.h"
 #include "book/text_file.h"
 #include "core/board.h"
+#include "io/io.h"
 
 namespace tamsin {
 
@@ -29,7 +30,7 @@ void read_learning() {
   if (!learning_file_enabled) return;
   std::FILE* f = std::fopen(learn_file_name(), "r");
   if (f == nullptr) {
-    std::fputs("Couldn't read learn file\n", stderr);
+    err("Couldn't read learn file\n");
     return;
   }
   char line[TEXT_LINE_SIZE];
@@ -68,7 +69,7 @@ void write_learning() {
   if (!learning_file_enabled || !learning_window_open()) return;
   ReplacingFile out(learn_file_name());
   if (!out.is_open()) {
-    std::fputs("Couldn't write learn file\n", stderr);
+    err("Couldn't write learn file\n");
     return;
   }
   std::FILE* f = out.get();
@@ -76,7 +77,7 @@ void write_learning() {
     std::fprintf(f, "%ld\n%d\n%d\n%d\n%d\n", static_cast<long>(static_cast<int32_t>(learn_key[i])), learn_score[i],
                  learn_from[i], learn_to[i], learn_depth[i]);
   }
-  if (!out.commit()) std::fputs("Couldn't write learn file\n", stderr);
+  if (!out.commit()) err("Couldn't write learn file\n");
 }
 
 }  // namespace tamsin

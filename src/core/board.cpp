@@ -19,7 +19,7 @@ Key zobrist[NUM_CODES * 128];
 Key hash_key;
 Key pawn_key;
 int32_t engine_colour = WHITE;
-int32_t castle_rights = 3;
+int32_t castle_rights = CASTLE_BOTH_SIDES;
 int32_t move_number = 0;
 char engine_move_text[512][8];
 char opp_move_text[512][8];
@@ -71,14 +71,6 @@ constexpr int kEngineBackWhite[8] = {E_ROOK, E_KNIGHT, E_BISHOP, E_QUEEN, E_KING
 constexpr int kEngineBackBlack[8] = {E_ROOK, E_KNIGHT, E_BISHOP, E_KING, E_QUEEN, E_BISHOP, E_KNIGHT, E_ROOK};
 constexpr int kOppBackWhite[8] = {O_ROOK, O_KNIGHT, O_BISHOP, O_QUEEN, O_KING, O_BISHOP, O_KNIGHT, O_ROOK};
 constexpr int kOppBackBlack[8] = {O_ROOK, O_KNIGHT, O_BISHOP, O_KING, O_QUEEN, O_BISHOP, O_KNIGHT, O_ROOK};
-
-struct CastleGeometry {
-  int king_from, king_to, rook_from, rook_to;
-};
-// The opponent's castlings by code 1..4 (index 0 unused).
-constexpr CastleGeometry kOppCastle[5] = {
-    {0, 0, 0, 0}, {95, 97, 98, 96}, {95, 93, 91, 94}, {94, 92, 91, 93}, {94, 96, 98, 95},
-};
 
 }  // namespace
 
@@ -151,8 +143,8 @@ void apply_move(int from, int to) {
   if (from < 0 || from >= BOARD_CELLS || to < 0 || to >= BOARD_CELLS) return;
   if (to < 29 && board[from] == O_PAWN) board[from] = opp_promo_piece;
   if (board[from] == E_PAWN && to > 90) board[from] = E_QUEEN;
-  if (from >= 1 && from <= 4) {
-    const CastleGeometry& g = kOppCastle[from];
+  if (is_opp_castle_code(from)) {
+    const CastleSquares& g = opp_castle(from);
     board[g.king_from] = EMPTY;
     board[g.rook_from] = EMPTY;
     board[g.king_to] = O_KING;
@@ -176,12 +168,11 @@ int scale_material() {
   material_value[O_BISHOP] = 400;
   material_value[O_QUEEN] = 1200;
   material_value[O_KING] = 10000;
+  const MaterialCount m = count_material();
   int e = 0, o = 0;
-  for (int s = 21; s <= 99; ++s) {
-    const int c = board[s];
-    if (c == OFF_BOARD) continue;
-    if (c & ENGINE_BIT) e += material_value[c];
-    else if (c & OPP_BIT) o += material_value[c];
+  for (int c = 0; c < NUM_CODES; ++c) {
+    if (is_engine_piece(c)) e += m.of[c] * material_value[c];
+    else if (is_opp_piece(c)) o += m.of[c] * material_value[c];
   }
   const int e1 = e - 19999;
   const int o1 = o - 9999;
@@ -197,19 +188,25 @@ int scale_material() {
   return e1 - o1;
 }
 
-void classify_endgame() {
-  int engine_minor_major = 0, opp_minor_major = 0, engine_queens = 0, opp_queens = 0;
+MaterialCount count_material() {
+  MaterialCount m;
   for (int s = 21; s <= 98; ++s) {
-    switch (board[s]) {
-      case E_ROOK: case E_KNIGHT: case E_BISHOP: ++engine_minor_major; break;
-      case O_ROOK: case O_KNIGHT: case O_BISHOP: ++opp_minor_major; break;
-      case E_QUEEN: ++engine_queens; break;
-      case O_QUEEN: ++opp_queens; break;
-      default: break;
-    }
+    const int c = board[s];
+    if (c == OFF_BOARD || c < 0 || c >= NUM_CODES) continue;
+    ++m.of[c];
+    const int colour_bit = 1 << ((s / 10 + s % 10) & 1);
+    if (c == E_BISHOP) m.engine_bishop_colours |= colour_bit;
+    if (c == O_BISHOP) m.opp_bishop_colours |= colour_bit;
   }
+  return m;
+}
+
+void classify_endgame() {
+  const MaterialCount m = count_material();
+  const int engine_minor_major = m.of[E_ROOK] + m.of[E_KNIGHT] + m.of[E_BISHOP];
+  const int opp_minor_major = m.of[O_ROOK] + m.of[O_KNIGHT] + m.of[O_BISHOP];
   endgame_rules = 1;
-  if ((engine_queens > 0 && opp_queens > 0) || engine_minor_major > 3 || opp_minor_major > 3) endgame_rules = 0;
+  if ((m.of[E_QUEEN] > 0 && m.of[O_QUEEN] > 0) || engine_minor_major > 3 || opp_minor_major > 3) endgame_rules = 0;
 }
 
 int internal_square(int real_file, int real_rank) {

@@ -54,7 +54,10 @@ extern Key pawn_key;
 
 // Game-state record.
 extern int32_t engine_colour;    // 1 white, 2 black
-extern int32_t castle_rights;    // bit 1 king side, bit 2 queen side (engine only)
+// The engine's castling rights (the opponent's are read from the board).
+constexpr int32_t CASTLE_KING_SIDE_BIT = 1, CASTLE_QUEEN_SIDE_BIT = 2;
+constexpr int32_t CASTLE_BOTH_SIDES = CASTLE_KING_SIDE_BIT | CASTLE_QUEEN_SIDE_BIT;
+extern int32_t castle_rights;    // CASTLE_KING_SIDE_BIT | CASTLE_QUEEN_SIDE_BIT (engine only)
 extern int32_t move_number;
 extern char engine_move_text[512][8];
 extern char opp_move_text[512][8];
@@ -68,6 +71,15 @@ extern int32_t chosen_to;
 // Search-wide scalars that the generators and the evaluation read.
 extern int32_t ply;          // root is ply 1; the engine moves at odd plies
 extern int32_t depth_limit;  // ply at which the full-width search ends
+
+// The pieces on the board: one scan, the count of each piece code and the
+// square colours of each side's bishops (bit 1 dark squares, bit 2 light).
+struct MaterialCount {
+  int32_t of[NUM_CODES] = {};
+  int32_t engine_bishop_colours = 0;
+  int32_t opp_bishop_colours = 0;
+};
+MaterialCount count_material();
 
 void setup_position();
 void build_piece_lists();

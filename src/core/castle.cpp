@@ -4,20 +4,6 @@
 
 namespace tamsin {
 
-namespace {
-
-struct CastleMove {
-  int king_from, king_to, rook_from, rook_to;
-};
-constexpr CastleMove kCastleMoves[4] = {
-    {25, 27, 28, 26},  // 129
-    {25, 23, 21, 24},  // 130
-    {24, 22, 21, 23},  // 131
-    {24, 26, 28, 25},  // 132
-};
-
-}  // namespace
-
 void move_engine_piece(int from, int to) {
   for (int i = 0; i < engine_list_end; ++i) {
     if (engine_piece_list[i] == from) {
@@ -29,8 +15,8 @@ void move_engine_piece(int from, int to) {
 }
 
 void make_castle(int code) {
-  if (code < CASTLE_WHITE_KING || code > CASTLE_BLACK_QUEEN) return;
-  const CastleMove& m = kCastleMoves[code - CASTLE_WHITE_KING];
+  if (!is_engine_castle_code(code)) return;
+  const CastleSquares& m = engine_castle(code);
   move_engine_piece(m.king_from, m.king_to);
   move_engine_piece(m.rook_from, m.rook_to);
   board[m.king_from] = EMPTY;
@@ -40,8 +26,8 @@ void make_castle(int code) {
 }
 
 void unmake_castle(int code) {
-  if (code < CASTLE_WHITE_KING || code > CASTLE_BLACK_QUEEN) return;
-  const CastleMove& m = kCastleMoves[code - CASTLE_WHITE_KING];
+  if (!is_engine_castle_code(code)) return;
+  const CastleSquares& m = engine_castle(code);
   move_engine_piece(m.king_to, m.king_from);
   move_engine_piece(m.rook_to, m.rook_from);
   board[m.king_to] = EMPTY;

@@ -136,8 +136,8 @@ bool set_position_from_fen(const char* fen, int colour, std::string* error) {
     }
     const char king = colour == WHITE ? 'K' : 'k';
     const char queen = colour == WHITE ? 'Q' : 'q';
-    if (f.find(king) != std::string::npos) rights |= 1;
-    if (f.find(queen) != std::string::npos) rights |= 2;
+    if (f.find(king) != std::string::npos) rights |= CASTLE_KING_SIDE_BIT;
+    if (f.find(queen) != std::string::npos) rights |= CASTLE_QUEEN_SIDE_BIT;
   }
 
   if (nfields > 3 && fields[3] != "-") {
@@ -207,7 +207,7 @@ std::string position_to_fen(int engine_to_move) {
     if (!at_home(white, king_side)) return false;
     const bool engine_side = white == (colour == WHITE);
     if (!engine_side) return true;
-    return (castle_rights & (king_side ? 1 : 2)) != 0;
+    return (castle_rights & (king_side ? CASTLE_KING_SIDE_BIT : CASTLE_QUEEN_SIDE_BIT)) != 0;
   };
   std::string castling;
   if (has_right(true, true)) castling += 'K';

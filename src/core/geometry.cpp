@@ -35,15 +35,13 @@ inline void set_attack(int code, int from, int to) { attack_map[(code * 128 + fr
 void init_attack_tables() {
   for (uint8_t& v : attack_map) v = 0;
   for (int f = 21; f <= 98; ++f) {
-    static constexpr int kKnight[8] = {21, 12, -8, -19, -21, -12, 8, 19};
-    for (int d : kKnight) {
+    for (int d : KNIGHT_STEPS) {
       if (on_board(f + d)) {
         set_attack(E_KNIGHT, f, f + d);
         set_attack(O_KNIGHT, f, f + d);
       }
     }
-    static constexpr int kOrth[4] = {10, -10, -1, 1};
-    for (int d : kOrth) {
+    for (int d : ROOK_DIRECTIONS) {
       for (int t = f + d; on_board(t); t += d) {
         set_attack(E_ROOK, f, t);
         set_attack(O_ROOK, f, t);
@@ -55,8 +53,7 @@ void init_attack_tables() {
         }
       }
     }
-    static constexpr int kDiag[4] = {9, -9, -11, 11};
-    for (int d : kDiag) {
+    for (int d : BISHOP_DIRECTIONS) {
       for (int t = f + d; on_board(t); t += d) {
         set_attack(E_BISHOP, f, t);
         set_attack(O_BISHOP, f, t);

@@ -5,6 +5,18 @@
 
 namespace tamsin {
 
+// Steps on the mailbox board (ranks 10 apart), in the order the generators
+// try them, which decides the order of generated moves. Every other walk over
+// lines and steps takes them from here.
+inline constexpr int ROOK_DIRECTIONS[4] = {10, 1, -1, -10};
+inline constexpr int BISHOP_DIRECTIONS[4] = {11, -9, -11, 9};
+// The rook's directions, then the bishop's.
+inline constexpr int QUEEN_DIRECTIONS[8] = {ROOK_DIRECTIONS[0],   ROOK_DIRECTIONS[1],   ROOK_DIRECTIONS[2],
+                                            ROOK_DIRECTIONS[3],   BISHOP_DIRECTIONS[0], BISHOP_DIRECTIONS[1],
+                                            BISHOP_DIRECTIONS[2], BISHOP_DIRECTIONS[3]};
+inline constexpr int KNIGHT_STEPS[8] = {8, -8, 12, -12, 19, -19, 21, -21};
+inline constexpr int KING_STEPS[8] = {9, 10, 11, 1, -9, -10, -11, -1};
+
 // attack_map[(code*128 + from)*128 + to]
 // One byte an entry (0 or 1): the table stays small enough for the caches.
 extern uint8_t attack_map[24 * 128 * 128];

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/board.h"
+#include "core/castle.h"
 
 namespace tamsin {
 
@@ -115,14 +116,14 @@ void parse_move(char* text, int32_t* out_from, int32_t* out_to) {
   //    compared over 5 characters, so they must end the text.
   if (std::strncmp(text, "ooo", 3) == 0 || std::strncmp(text, "OOO", 3) == 0 ||
       std::strncmp(text, "o-o-o", 5) == 0 || std::strncmp(text, "O-O-O", 5) == 0) {
-    const int code = engine_colour == BLACK ? OPP_CASTLE_WHITE_QUEEN : OPP_CASTLE_BLACK_QUEEN;
+    const int code = opp_castle_code(false);
     *out_from = code;
     *out_to = code;
     return;
   }
   if (std::strncmp(text, "oo", 2) == 0 || std::strncmp(text, "OO", 2) == 0 ||
       std::strncmp(text, "o-o", 5) == 0 || std::strncmp(text, "O-O", 5) == 0) {
-    const int code = engine_colour == BLACK ? OPP_CASTLE_WHITE_KING : OPP_CASTLE_BLACK_KING;
+    const int code = opp_castle_code(true);
     *out_from = code;
     *out_to = code;
     return;

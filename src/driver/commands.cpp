@@ -47,6 +47,10 @@ const char* after_next_space(const char* p) {
   return *p ? p + 1 : p;
 }
 
+// "easy" turns thinking on the opponent's time off, "hard" on (the first
+// four characters of the text decide).
+void set_pondering(const char* text) { pondering_enabled = std::strncmp(text, "hard", 4) == 0 ? 1 : 0; }
+
 }  // namespace
 
 void read_line_or_quit(char* buf, int size) {
@@ -91,10 +95,8 @@ void driver_command(const char* word, char* text) {
   } else if (std::strcmp(word, "time") == 0) {
     time_left = read_int(from_index(text, 5)) / 100.0;
     allocate_time();
-  } else if (std::strcmp(word, "easy") == 0) {
-    pondering_enabled = 0;
-  } else if (std::strcmp(word, "hard") == 0) {
-    pondering_enabled = 1;
+  } else if (std::strcmp(word, "easy") == 0 || std::strcmp(word, "hard") == 0) {
+    set_pondering(word);
   }
 }
 
@@ -116,10 +118,8 @@ void pregame_handshake() {
       read_level(line);
     } else if (std::strncmp(line, "quit", 4) == 0) {
       throw ExitProcess{0};
-    } else if (std::strncmp(line, "easy", 4) == 0) {
-      pondering_enabled = 0;
-    } else if (std::strncmp(line, "hard", 4) == 0) {
-      pondering_enabled = 1;
+    } else if (std::strncmp(line, "easy", 4) == 0 || std::strncmp(line, "hard", 4) == 0) {
+      set_pondering(line);
     } else if (std::strncmp(line, "time", 4) == 0 || std::strncmp(line, "otim", 4) == 0) {
       // the clock is set by "level" before the game and by "time" during it
     } else if (std::strcmp(line, "white") == 0) {

@@ -14,6 +14,7 @@
 #include "driver/poll.h"
 #include "driver/predict.h"
 #include "driver/record.h"
+#include "engine/reset.h"
 #include "eval/eval.h"
 #include "io/io.h"
 #include "movegen/generate.h"
@@ -30,23 +31,15 @@ namespace {
 
 void game_start() {
   out("Welcome to the chess playing program Tamsin\n");
-  move_number = 0;
-  en_passant_square = 0;
-  book_tries = 2;
-  castle_rights = 3;
-  clear_position_history();
-  for (auto& t : engine_move_text) t[0] = '\0';
-  for (auto& t : opp_move_text) t[0] = '\0';
+  reset_game_state();
   read_learning();
-  tt_clear();
-  clear_history_table();
   init_distance_tables();
   init_capture_order();
   init_history_bonus();
   setup_position();
   init_attack_tables();
   convert_user_book();
-  castle_rights = 3;
+  castle_rights = CASTLE_BOTH_SIDES;  // the user book's conversion plays moves
   pregame_handshake();
   compute_keys();
   allocate_time();
@@ -105,15 +98,15 @@ void play_engine_move() {
 void read_opponent_move() {
   char line[LINE_SIZE];
   for (;;) {
-    if (stop_search == 2) {
+    if (stop_search == STOP_TAKE_BACK) {
       take_back_pair();
       read_line_or_quit(line, sizeof line);
       if (is_take_back_word(line)) {
-        stop_search = 2;
+        stop_search = STOP_TAKE_BACK;
         continue;
       }
       parse_move(line, &input_from, &input_to);
-      stop_search = 0;
+      stop_search = STOP_NONE;
       continue;
     }
     if (is_listed_reply() && opponent_reply_legal(input_from, input_to)) {
@@ -124,8 +117,11 @@ void read_opponent_move() {
       compute_keys();
       return;
     }
+    // No reply played yet: a text the poll stored while pondering for a reply
+    // the legality test refused leaves the record.
+    clear_opp_move_text(move_number);
     read_line_or_quit(line, sizeof line);
-    if (is_take_back_word(line)) stop_search = 2;
+    if (is_take_back_word(line)) stop_search = STOP_TAKE_BACK;
     else parse_move(line, &input_from, &input_to);
   }
 }
@@ -168,9 +164,16 @@ void game_loop() {
 
 }  // namespace
 
+void reset_driver_state() {
+  pred_from = pred_to = 0;
+  opponent_moved_first = false;
+  poll_counter = 0;
+}
+
 void install_driver_hooks() {
   command_handler = driver_command;
   poll_hook = poll_input;
+  front_end_reset = reset_driver_state;
 }
 
 int engine_main(int argc, char** argv) {
@@ -178,6 +181,10 @@ int engine_main(int argc, char** argv) {
   if (argc > 1 && argv[1][0] == '-') return 0;
   init_zobrist();
   std::signal(SIGPIPE, SIG_IGN);
+  // A GUI of the old protocol interrupts its engine before "?" and before
+  // commands while the engine may be thinking; the commands themselves say
+  // what to do, so the signal is ignored.
+  std::signal(SIGINT, SIG_IGN);
   install_driver_hooks();
   for (;;) {
     try {
@@ -186,13 +193,7 @@ int engine_main(int argc, char** argv) {
       return 0;
     } catch (const RestartGame&) {
       // "new" may come from inside a ponder search: the search path it left
-      // is dropped here (the game start sets up everything else).
-      ply = 1;
-      stop_search = 0;
-      pondering = 0;
-#if TAMSIN_DEBUG_CHECKS
-      debug_promoted_pawns = Key{};
-#endif
+      // is dropped by the game start's reset.
       continue;
     } catch (const ExitProcess& e) {
       return e.status;

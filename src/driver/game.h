@@ -13,8 +13,13 @@ struct ExitProcess {
 
 int engine_main(int argc, char** argv);
 
+// The console driver's own per-game state (installed as front_end_reset):
+// the prediction, the take-back state and the poll counter.
+void reset_driver_state();
+
 // Installs the hooks the lower layers call up through: the parser's command
-// words and the quiet generator's clock and input poll.
+// words, the quiet generator's clock and input poll, and the driver's part of
+// the per-game reset.
 void install_driver_hooks();
 
 // Run instead of the console when the process's first line is "uci"; returns

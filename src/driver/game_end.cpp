@@ -15,24 +15,13 @@ bool opponent_moved_first = false;
 // king and one minor piece against a bare king, or one bishop each on squares
 // of the same colour.
 bool dead_position() {
-  int engine_minor = 0, opp_minor = 0, other = 0;
-  int engine_bishop_colour = -1, opp_bishop_colour = -1;
-  for (int s = 21; s <= 98; ++s) {
-    const int c = board[s];
-    const int colour = (s / 10 + s % 10) & 1;
-    switch (c) {
-      case E_KNIGHT: ++engine_minor; engine_bishop_colour = -2; break;
-      case O_KNIGHT: ++opp_minor; opp_bishop_colour = -2; break;
-      case E_BISHOP: ++engine_minor; if (engine_bishop_colour == -1) engine_bishop_colour = colour; break;
-      case O_BISHOP: ++opp_minor; if (opp_bishop_colour == -1) opp_bishop_colour = colour; break;
-      case E_ROOK: case E_QUEEN: case E_PAWN: case O_ROOK: case O_QUEEN: case O_PAWN: ++other; break;
-      default: break;
-    }
-  }
-  if (other > 0) return false;
-  if (engine_minor + opp_minor <= 1) return true;
-  return engine_minor == 1 && opp_minor == 1 && engine_bishop_colour >= 0 &&
-         engine_bishop_colour == opp_bishop_colour;
+  const MaterialCount m = count_material();
+  const int majors_and_pawns =
+      m.of[E_ROOK] + m.of[E_QUEEN] + m.of[E_PAWN] + m.of[O_ROOK] + m.of[O_QUEEN] + m.of[O_PAWN];
+  if (majors_and_pawns > 0) return false;
+  const int minors = m.of[E_KNIGHT] + m.of[E_BISHOP] + m.of[O_KNIGHT] + m.of[O_BISHOP];
+  if (minors <= 1) return true;
+  return minors == 2 && m.of[E_BISHOP] == 1 && m.of[O_BISHOP] == 1 && m.engine_bishop_colours == m.opp_bishop_colours;
 }
 
 void take_back_pair() {
@@ -49,8 +38,7 @@ void take_back_pair() {
   --move_number;
   // The two moves taken back leave the record.
   if (move_number + 1 < 512) engine_move_text[move_number + 1][0] = '\0';
-  const int opp_index = opp_text_index_after_engine_move(move_number);
-  if (opp_index >= 1 && opp_index < 512) opp_move_text[opp_index][0] = '\0';
+  clear_opp_move_text(move_number);
   en_passant_square = 0;  // the position after the earlier move is all the history keeps
   list_replies();
 }

@@ -15,8 +15,6 @@
 
 namespace tamsin {
 
-// Raised by 16 at every poll on the engine's own time; the clock is read
-// only when it wraps to 0, on one poll in 16.
 uint8_t poll_counter;
 
 int input_waiting() {
@@ -34,7 +32,7 @@ void account_time() {
     } else if (now - clock_mark > 100) {
       elapsed += static_cast<double>(now - clock_mark) / 1000.0;
       clock_mark = now;
-      if (elapsed > time_hard_limit || elapsed > 2 * time_target) stop_search = 1;
+      if (elapsed > time_hard_limit || elapsed > 2 * time_target) stop_search = STOP_NOW;
     }
   }
   poll_counter = static_cast<uint8_t>(poll_counter + 16);
@@ -48,7 +46,7 @@ void prediction_confirmed() {
   const int64_t seconds = (clock_ms() - clock_mark) / 1000;
   if (static_cast<double>(seconds) > time_target) {
     out("making move straight away..\n");
-    if (pondering_enabled == 1) stop_search = 1;
+    if (pondering_enabled == 1) stop_search = STOP_NOW;
   }
   clock_mark = clock_ms();
   node_count = 0;
@@ -65,7 +63,7 @@ void poll_input() {
     account_time();
     return;
   }
-  if (input_waiting() == 0 || stop_search != 0) return;
+  if (input_waiting() == 0 || stop_search != STOP_NONE) return;
   char line[LINE_SIZE];
   // Lines are read (blocking) until one is a listed reply or a take-back word;
   // the parser executes the commands among them right here.
@@ -76,7 +74,7 @@ void poll_input() {
       out("You're playing %s? Ok..\n", line);
     }
     if (is_take_back_word(line)) {
-      stop_search = 2;
+      stop_search = STOP_TAKE_BACK;
       return;
     }
     parse_move(line, &input_from, &input_to);
@@ -89,7 +87,7 @@ void poll_input() {
     return;
   }
   // Another reply: the game loop takes the prediction back and plays it.
-  stop_search = 1;
+  stop_search = STOP_NOW;
 }
 
 }  // namespace tamsin

@@ -27,7 +27,7 @@ namespace {
 void search_replies() {
   depth_limit = 5;
   null_move_made[ply] = 1;
-  stop_search = 0;
+  stop_search = STOP_NONE;
   search_opponent_node(SCORE_INFINITY, -SCORE_INFINITY, 0);
   null_move_made[ply] = 0;
 }

@@ -19,6 +19,11 @@ void store_opp_move_text(int engine_move) {
   if (index >= 1 && index < 512) copy_move_text(opp_move_text[index], move_to_text(input_from, input_to));
 }
 
+void clear_opp_move_text(int engine_move) {
+  const int index = opp_text_index_after_engine_move(engine_move);
+  if (index >= 1 && index < 512) opp_move_text[index][0] = '\0';
+}
+
 int record_last_line() {
   // The record ends with the last move played. While the engine ponders,
   // move_number is already one above its last move; the texts of moves not

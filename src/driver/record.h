@@ -15,6 +15,8 @@ int opp_text_index_after_engine_move(int n);
 // Stores the text of (input_from, input_to) as the opponent's move after the
 // engine's move number `engine_move`.
 void store_opp_move_text(int engine_move);
+// Empties the opponent's move text after the engine's move `engine_move`.
+void clear_opp_move_text(int engine_move);
 // Number of the last line of the record: the last move number with a move played.
 int record_last_line();
 // Writes the record to the named file, replaced atomically (through a

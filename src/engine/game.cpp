@@ -12,6 +12,7 @@
 #include "core/version.h"
 #include "core/position_history.h"
 #include "engine/engine.h"
+#include "engine/reset.h"
 #include "movegen/attack.h"
 #include "search/ordering.h"
 #include "search/search_state.h"
@@ -58,23 +59,13 @@ void init() {
 const char* version_text() { return kVersionText; }
 
 void new_game() {
+  reset_game_state();
   // The console's command words mean nothing to a protocol front end (the
   // book reader goes through the move parser).
   command_handler = ignore_command;
-  move_number = 0;
-  en_passant_square = 0;
   book_tries = book_on ? 2 : 0;
-  castle_rights = 3;
-  clear_position_history();
-  for (auto& t : engine_move_text) t[0] = '\0';
-  for (auto& t : opp_move_text) t[0] = '\0';
   read_learning();
-  tt_clear();
-  clear_history_table();
   for (int i = 0; i < MAX_PLY; ++i) killer_from[i] = killer_to[i] = 0;
-  stop_search = 0;
-  pondering = 0;
-  ply = 1;
   game = Game{};
 }
 

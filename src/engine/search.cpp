@@ -48,11 +48,11 @@ bool last_search_on_engine_board = false;
 // 10000 - 7q for the engine and 7q - 20000 against it.
 int mate_moves(int score) {
   if (score > 8000) {
-    const int q = (engine_win_score - score) / MATE_PLY_STEP;
+    const int q = (ENGINE_WIN_SCORE - score) / MATE_PLY_STEP;
     return std::max(1, (q - 1) / 2);
   }
-  if (score < -8000 && score >= engine_loss_score) {
-    const int q = (score - engine_loss_score) / MATE_PLY_STEP;
+  if (score < -8000 && score >= ENGINE_LOSS_SCORE) {
+    const int q = (score - ENGINE_LOSS_SCORE) / MATE_PLY_STEP;
     return -std::max(1, (q - 2) / 2);
   }
   return 0;
@@ -97,12 +97,12 @@ void ponder_hit_now(int64_t now) {
 // The search's poll: the clock and node limits, and the caller's poll about
 // once a millisecond.
 void seam_poll() {
-  if (!pondering && run.limits->nodes > 0 && node_count >= run.limits->nodes) stop_search = 1;
+  if (!pondering && run.limits->nodes > 0 && node_count >= run.limits->nodes) stop_search = STOP_NOW;
   if ((++run.poll_calls & 3) != 0 && run.poll_calls > 4) return;
   const int64_t now = clock_ms();
   if (!pondering) {
     elapsed = static_cast<double>(now - run.clock_start_ms) / 1000.0;
-    if (elapsed > time_hard_limit || elapsed > 2 * time_target) stop_search = 1;
+    if (elapsed > time_hard_limit || elapsed > 2 * time_target) stop_search = STOP_NOW;
   }
   if (now - run.last_caller_poll_ms < 1 || !run.hooks->poll) return;
   run.last_caller_poll_ms = now;
@@ -110,7 +110,7 @@ void seam_poll() {
     case PollAnswer::Continue: break;
     case PollAnswer::Stop:
       run.stopped = true;
-      stop_search = 1;
+      stop_search = STOP_NOW;
       break;
     case PollAnswer::PonderHit:
       if (pondering) ponder_hit_now(now);
@@ -195,7 +195,7 @@ Result search(const Limits& limits, const Hooks& hooks) {
     set_time_limits(limits);
     think_depth_cap = limits.depth > 0 ? std::min(limits.depth + 1, 50) : 50;
     pondering = limits.ponder ? 1 : 0;
-    stop_search = 0;
+    stop_search = STOP_NONE;
     chosen_from = chosen_to = 0;
     const PollHook console_poll = poll_hook;
     poll_hook = seam_poll;
@@ -213,7 +213,7 @@ Result search(const Limits& limits, const Hooks& hooks) {
     root_filter = nullptr;
     think_depth_cap = 50;
     pondering = 0;
-    stop_search = 0;
+    stop_search = STOP_NONE;
   }
 
   result.has_move = true;

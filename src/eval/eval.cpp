@@ -25,9 +25,9 @@ using eval_detail::OppEval;
 using eval_detail::pawn_on_walk;
 
 constexpr int tempo_bonus = 80;
-constexpr int knight_steps[8] = {8, -8, 12, -12, 19, -19, 21, -21};
-constexpr int bishop_rays[4] = {11, -9, -11, 9};
-constexpr int rook_rays[4] = {10, 1, -1, -10};
+constexpr const int (&knight_steps)[8] = KNIGHT_STEPS;
+constexpr const int (&bishop_rays)[4] = BISHOP_DIRECTIONS;
+constexpr const int (&rook_rays)[4] = ROOK_DIRECTIONS;
 
 // Mobility is counted on the side's fill index, starting at the block of the
 // current (raised) ply, so the move store itself is never written.

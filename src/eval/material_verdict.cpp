@@ -7,31 +7,22 @@ namespace tamsin {
 namespace {
 
 struct Material {
-  int queens = 0, rooks = 0, knights = 0, bishops = 0, pawns = 0;
+  int queens, rooks, knights, bishops, pawns;
   int minors() const { return knights + bishops; }
   bool bare() const { return queens + rooks + knights + bishops + pawns == 0; }
 };
+
+Material side_material(const MaterialCount& m, bool engine) {
+  if (engine) return {m.of[E_QUEEN], m.of[E_ROOK], m.of[E_KNIGHT], m.of[E_BISHOP], m.of[E_PAWN]};
+  return {m.of[O_QUEEN], m.of[O_ROOK], m.of[O_KNIGHT], m.of[O_BISHOP], m.of[O_PAWN]};
+}
 
 }  // namespace
 
 int material_verdict() {
   if (ply >= depth_limit - 4) return VERDICT_UNKNOWN;
-  Material e, o;
-  for (int s = 21; s <= 98; ++s) {
-    switch (board[s]) {
-      case E_QUEEN: ++e.queens; break;
-      case E_ROOK: ++e.rooks; break;
-      case E_KNIGHT: ++e.knights; break;
-      case E_BISHOP: ++e.bishops; break;
-      case E_PAWN: ++e.pawns; break;
-      case O_QUEEN: ++o.queens; break;
-      case O_ROOK: ++o.rooks; break;
-      case O_KNIGHT: ++o.knights; break;
-      case O_BISHOP: ++o.bishops; break;
-      case O_PAWN: ++o.pawns; break;
-      default: break;
-    }
-  }
+  const MaterialCount m = count_material();
+  const Material e = side_material(m, true), o = side_material(m, false);
   if (e.queens == 0) {
     if (e.bare()) {
       // Drawn against no minor, one knight, two knights or one bishop.

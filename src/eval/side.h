@@ -29,7 +29,6 @@ struct EngineEval : EngineSide {
   // enemy's home rank.
   static constexpr bool short_of_last_rank(int t) { return t <= 88; }
 
-  static int king_sq() { return engine_king_sq; }
   static int attacked_by_enemy(int x) { return opp_attacks_square(x); }
   static bool enemy_piece_attacks(int c, int x) { return opp_piece_attacks(c, x) != 0; }
 
@@ -46,7 +45,6 @@ struct OppEval : OppSide {
   static constexpr int rank(int s) { return 10 - s / 10; }
   static constexpr bool short_of_last_rank(int t) { return t >= 31; }
 
-  static int king_sq() { return opp_king_sq; }
   static int attacked_by_enemy(int x) { return engine_attacks_square(x); }
   static bool enemy_piece_attacks(int c, int x) { return engine_piece_attacks(c, x) != 0; }
 

@@ -1,6 +1,7 @@
 #include "movegen/attack.h"
 
 #include "core/board.h"
+#include "core/castle.h"
 #include "core/geometry.h"
 #include "movegen/generate.h"
 #include "movegen/movelist.h"
@@ -31,22 +32,6 @@ int side_attacks_square(int t) {
   return 0;
 }
 
-struct CastleTest {
-  int king_home, rook_square;
-  int empty[3];
-  int empty_count;
-  int tested[3];
-};
-
-// Codes 129..132: the king's home, the rook, the squares that must be empty
-// and the king squares that must not be attacked, in order.
-constexpr CastleTest kCastleTests[4] = {
-    {25, 28, {26, 27, 0}, 2, {25, 26, 27}},
-    {25, 21, {24, 23, 22}, 3, {25, 24, 23}},
-    {24, 21, {23, 22, 0}, 2, {24, 23, 22}},
-    {24, 28, {25, 26, 27}, 3, {24, 25, 26}},
-};
-
 }  // namespace
 
 int opp_attacks_square(int t) { return side_attacks_square<OppSide>(t); }
@@ -55,20 +40,20 @@ int opp_piece_attacks(int c, int t) { return piece_attacks<OppSide>(c, t); }
 int engine_piece_attacks(int c, int t) { return piece_attacks<EngineSide>(c, t); }
 
 int castle_allowed(int code) {
-  if (code < CASTLE_WHITE_KING || code > CASTLE_BLACK_QUEEN) return 0;
-  const CastleTest& c = kCastleTests[code - CASTLE_WHITE_KING];
-  if (board[c.king_home] != E_KING || board[c.rook_square] != E_ROOK) return 0;
+  if (!is_engine_castle_code(code)) return 0;
+  const CastleSquares& c = engine_castle(code);
+  if (board[c.king_from] != E_KING || board[c.rook_from] != E_ROOK) return 0;
   for (int i = 0; i < c.empty_count; ++i)
     if (board[c.empty[i]] != EMPTY) return 0;
-  for (int x : c.tested) {
+  for (int x : c.safe) {
     ++ply;
-    if (x != c.king_home) {
+    if (x != c.king_from) {
       board[x] = E_KING;
       engine_king_sq = x;
     }
     generate_opp_captures();
-    if (x != c.king_home) board[x] = EMPTY;
-    engine_king_sq = c.king_home;
+    if (x != c.king_from) board[x] = EMPTY;
+    engine_king_sq = c.king_from;
     --ply;
     if (in_check_flag) return 0;
   }

@@ -1,6 +1,7 @@
 #include "movegen/generate.h"
 
 #include "core/board.h"
+#include "core/geometry.h"
 #include "movegen/movelist.h"
 #include "movegen/side.h"
 
@@ -11,11 +12,11 @@ PollHook poll_hook = no_poll;
 
 namespace {
 
-constexpr int kRookDirs[4] = {10, 1, -1, -10};
-constexpr int kBishopDirs[4] = {11, -9, -11, 9};
-constexpr int kQueenDirs[8] = {10, 1, -1, -10, 11, -9, -11, 9};
-constexpr int kKnightSteps[8] = {8, -8, 12, -12, 19, -19, 21, -21};
-constexpr int kKingSteps[8] = {9, 10, 11, 1, -9, -10, -11, -1};
+constexpr const int (&kRookDirs)[4] = ROOK_DIRECTIONS;
+constexpr const int (&kBishopDirs)[4] = BISHOP_DIRECTIONS;
+constexpr const int (&kQueenDirs)[8] = QUEEN_DIRECTIONS;
+constexpr const int (&kKnightSteps)[8] = KNIGHT_STEPS;
+constexpr const int (&kKingSteps)[8] = KING_STEPS;
 
 template <class S>
 inline void add_quiet(int to) {
@@ -44,15 +45,10 @@ inline void step(const int (&steps)[N]) {
   for (int d : steps) {
     const int t = f + d;
     gen_to = t;
-    if constexpr (!S::is_engine && M == GenMode::All) {
-      // The opponent's steps in all mode go through the step adder.
-      add_opp_step();
-    } else {
-      if (board[t] == EMPTY) {
-        if constexpr (M != GenMode::Captures) add_quiet<S>(t);
-      } else if constexpr (M != GenMode::Quiet) {
-        S::add_capture();
-      }
+    if (board[t] == EMPTY) {
+      if constexpr (M != GenMode::Captures) add_quiet<S>(t);
+    } else if constexpr (M != GenMode::Quiet) {
+      S::add_capture();
     }
   }
 }
@@ -75,7 +71,7 @@ inline void pawn_moves() {
     }
   } else if constexpr (M == GenMode::Captures) {
     if (S::capture_mode_promotion_push(f) && board[one] == EMPTY)
-      append_move(S::fill(), f, one, promotion_push_score);
+      append_move(S::fill(), f, one, PROMOTION_PUSH_SCORE);
   } else {
     if (S::quiet_single_push(f) && board[one] == EMPTY) {
       add_quiet<S>(one);

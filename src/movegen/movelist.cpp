@@ -24,13 +24,4 @@ void add_opp_capture() {
   if (is_engine_piece(victim)) append_move(opp_move_end, gen_from, gen_to, capture_order[board[gen_from] * 32 + victim]);
 }
 
-int add_opp_step() {
-  if (board[gen_to] == EMPTY) {
-    append_move(opp_move_end, gen_from, gen_to, history[gen_from * 256 + gen_to]);
-    return 0;
-  }
-  add_opp_capture();
-  return 1;
-}
-
 }  // namespace tamsin

@@ -11,7 +11,7 @@ namespace tamsin {
 constexpr int MAX_PLY = 64;
 constexpr int BLOCK_SIZE = 128;
 constexpr int MOVE_STORE_SIZE = MAX_PLY * BLOCK_SIZE;
-constexpr int promotion_push_score = 26900;
+constexpr int PROMOTION_PUSH_SCORE = 26900;
 
 // One spare slot past the last block holds the picker's sentinel.
 extern int32_t move_from[MOVE_STORE_SIZE + 1];
@@ -45,6 +45,5 @@ inline void append_move(int32_t& fill, int from, int to, int score) {
 
 void add_engine_capture();
 void add_opp_capture();
-int add_opp_step();
 
 }  // namespace tamsin

@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "core/board.h"
+#include "core/castle.h"
 #include "core/notation.h"
 #include "movegen/attack.h"
 #include "movegen/generate.h"
@@ -50,14 +51,13 @@ void list_replies() {
   }
   // Castling from the board alone: the opponent has no rights flags and no
   // attack test.
-  if (board[95] == O_KING) {
-    if (board[98] == O_ROOK && board[96] == EMPTY && board[97] == EMPTY) add_code(OPP_CASTLE_BLACK_KING);
-    if (board[91] == O_ROOK && board[92] == EMPTY && board[93] == EMPTY && board[94] == EMPTY)
-      add_code(OPP_CASTLE_BLACK_QUEEN);
-  } else if (board[94] == O_KING) {
-    if (board[98] == O_ROOK && board[95] == EMPTY && board[96] == EMPTY && board[97] == EMPTY)
-      add_code(OPP_CASTLE_WHITE_QUEEN);
-    if (board[91] == O_ROOK && board[92] == EMPTY && board[93] == EMPTY) add_code(OPP_CASTLE_WHITE_KING);
+  for (const int code :
+       {OPP_CASTLE_BLACK_KING, OPP_CASTLE_BLACK_QUEEN, OPP_CASTLE_WHITE_QUEEN, OPP_CASTLE_WHITE_KING}) {
+    const CastleSquares& c = opp_castle(code);
+    if (board[c.king_from] != O_KING || board[c.rook_from] != O_ROOK) continue;
+    bool clear = true;
+    for (int i = 0; i < c.empty_count; ++i) clear = clear && board[c.empty[i]] == EMPTY;
+    if (clear) add_code(code);
   }
 }
 
@@ -78,11 +78,10 @@ void apply_opponent_move(int from, int to) {
 bool opponent_reply_legal(int from, int to) {
   int32_t saved[BOARD_CELLS];
   std::memcpy(saved, board, sizeof board);
-  const bool castle = from >= 1 && from <= 4;
-  const int home = from == 1 || from == 2 ? 95 : 94;
+  const bool castle = is_opp_castle_code(from);
   build_piece_lists();
   attacker_hint[ply] = 0;
-  bool legal = !castle || !engine_attacks_square(home);
+  bool legal = !castle || !engine_attacks_square(opp_castle(from).king_from);
   if (legal) {
     take_en_passant_victim(from, to);
     apply_move(from, to);
@@ -92,7 +91,7 @@ bool opponent_reply_legal(int from, int to) {
       if (board[s] == O_KING) king = s;
     // The castling rook stands on the square the king passed.
     if (king != 0 && engine_attacks_square(king)) legal = false;
-    if (castle && king != 0 && engine_attacks_square((home + king) / 2)) legal = false;
+    if (castle && king != 0 && engine_attacks_square(opp_castle(from).safe[1])) legal = false;
     std::memcpy(board, saved, sizeof board);
     build_piece_lists();
   }
@@ -102,16 +101,18 @@ bool opponent_reply_legal(int from, int to) {
 void update_castle_rights(int piece, int from) {
   if (piece == E_KING) {
     castle_rights = 0;
-  } else if (castle_rights != 0 && piece == E_ROOK && (from == 28 || from == 21)) {
-    const bool king_side_corner = engine_colour == WHITE ? from == 28 : from == 21;
-    castle_rights &= king_side_corner ? ~1 : ~2;
+  } else if (castle_rights != 0 && piece == E_ROOK) {
+    for (const bool king_side : {true, false}) {
+      const CastleSquares& c = engine_castle(engine_castle_code(king_side));
+      if (from == c.rook_from) castle_rights &= ~c.rights_bit;
+    }
   }
 }
 
 void opponent_capture_rights(int to, int victim) {
   // A capture of the rook on its corner ends that rook's castling right, so a
   // later rook on the corner cannot castle.
-  if ((to == 21 || to == 28) && victim == E_ROOK) update_castle_rights(E_ROOK, to);
+  if (victim == E_ROOK) update_castle_rights(E_ROOK, to);
 }
 
 // Called before the move is applied.

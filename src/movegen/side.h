@@ -26,9 +26,10 @@ struct EngineSide {
   static int32_t* piece_list() { return engine_piece_list; }
   static int list_end() { return engine_list_end; }
   static int32_t& king_capture_flag() { return opp_in_check_flag; }
+  // The side's king square (make and unmake move it with the king).
+  static int32_t& king_sq() { return engine_king_sq; }
   static int enemy_king_sq() { return opp_king_sq; }
   static bool owns(int code) { return code >= first_code && code <= last_code; }
-  static bool enemy(int code) { return is_opp_piece(code); }
   static void add_capture() { add_engine_capture(); }
 
   // Pawn rules (squares of the engine's orientation).
@@ -59,9 +60,9 @@ struct OppSide {
   static int32_t* piece_list() { return opp_piece_list; }
   static int list_end() { return opp_list_end; }
   static int32_t& king_capture_flag() { return in_check_flag; }
+  static int32_t& king_sq() { return opp_king_sq; }
   static int enemy_king_sq() { return engine_king_sq; }
   static bool owns(int code) { return code >= first_code && code <= last_code; }
-  static bool enemy(int code) { return is_engine_piece(code); }
   static void add_capture() { add_opp_capture(); }
 
   static bool on_double_push_rank(int f) { return f >= 81; }

@@ -2,7 +2,6 @@
 
 #include "search/debug_checks.h"
 #include "eval/eval.h"
-#include "search/exchange.h"
 #include "search/make.h"
 #include "search/ordering.h"
 #include "search/search_side.h"
@@ -21,54 +20,46 @@ constexpr int kDeltaMargin = 125;
 // opponent), `other` the bound it cuts at.
 template <class S>
 int quiesce_body(int alpha, int beta, int material, int q) {
-  int& own = S::is_engine ? alpha : beta;
-  int& other = S::is_engine ? beta : alpha;
+  int& own = S::own_bound(alpha, beta);
+  int& other = S::cut_bound(alpha, beta);
   const Key entry_hash = hash_key, entry_pawn = pawn_key;
   TAMSIN_CHECK_KEYS("quiescence node");
 
   // Illegal previous move: the enemy was in check and still is.
-  // Engine: 10000 - 7q; opponent: 7q - 20000.
   if (in_check[q - 1] && S::attacks_enemy_king()) return S::king_capture_score(q);
   ++node_count;
   in_check[q] = 0;
 
-  // Table probe, read only: engine bucket +1 with side 1, opponent +2 with side 2.
+  // Table probe, read only.
   {
-    int score = 0, slot = -1;
-    const TTBucket* bucket = nullptr;
-    if (tt_probe(S::side_code, depth_limit - q, alpha, beta, score, slot, bucket) == ProbeResult::Cutoff) return score;
+    int score = 0;
+    if (tt_probe_window(S::side_code, depth_limit - q, alpha, beta, score) == ProbeResult::Cutoff) return score;
   }
 
-  // Lazy cut. Engine: material - 250 >= beta returns beta; opponent:
-  // material + 250 <= alpha returns alpha.
+  // Lazy cut: the material alone, less a margin, reaches the cut bound.
   if (S::cuts(S::minus(material, kLazyMargin), other)) return other;
 
   const int e = evaluate(hash_key.lo, hash_key.hi, pawn_key.lo, pawn_key.hi);
   static_eval[q] = e;
-  const int s = e + material;
-  // Stand pat. Engine: s >= beta returns beta, else alpha = max(alpha, s);
-  // opponent: s <= alpha returns alpha, else beta = min(beta, s).
-  if (S::cuts(s, other)) return other;
-  if (S::better(s, own)) own = s;
-  // Futility. Engine: s + material_value[21] <= alpha returns alpha;
-  // opponent: s - material_value[12] >= beta returns beta.
-  if (!S::better(S::plus(s, material_value[S::Enemy::queen]), own)) return own;
+  const int stand = e + material;
+  // Stand pat: the static score cuts or becomes the own bound.
+  if (S::cuts(stand, other)) return other;
+  if (S::better(stand, own)) own = stand;
+  // Futility: not even winning the enemy queen would improve the own bound.
+  if (!S::better(S::plus(stand, material_value[S::Enemy::queen]), own)) return own;
 
-  // Engine: generate_engine_captures, opp_in_check_flag; opponent:
-  // generate_opp_captures, in_check_flag.
   S::gen_captures();
   if (S::king_capture_flag()) return S::king_capture_score(q);
   const int start = block_start(q);
   const int end = S::fill();
-  if (end < start) return own;  // empty list: alpha (engine) / beta (opponent)
+  if (end < start) return own;
 
   for (int n = end - start + 1; n > 0; --n) {
     const int slot = pick_move(start, end);
     if (slot < 0) break;
     TAMSIN_SNAPSHOT(before);
     MoveRecord r;
-    // Material after the capture: engine + material_value[victim], opponent
-    // - material_value[victim]; a pawn reaching the last rank becomes a queen.
+    // Material after the capture; a pawn reaching the last rank becomes a queen.
     const int m = material + make_move<S, MakeForm::Full>(move_from[slot], move_to[slot], r);
     auto unmake = [&] {
       unmake_move<S>(r);
@@ -76,34 +67,21 @@ int quiesce_body(int alpha, int beta, int material, int q) {
       pawn_key = entry_pawn;
       TAMSIN_CHECK_RESTORED(before, "quiescence unmake");
     };
-    // Delta. Engine: static_eval + 125 + m <= alpha returns alpha; opponent:
-    // static_eval - 125 + m >= beta returns beta. Later picks are no better.
+    // Delta: the capture's static score, plus a margin, does not improve the
+    // own bound. Later picks are no better.
     if (!S::better(S::plus(static_eval[q] + m, kDeltaMargin), own)) {
       unmake();
       return own;
     }
     // Exchange filter for a capture by a bigger piece, except a pawn reaching
-    // the last rank (engine: to above 90, opponent: to 28 or below).
-    if (piece_value[r.victim] < piece_value[r.piece] && !(r.piece == S::pawn && S::promotes(r.to))) {
-      int accepted;
-      if constexpr (S::is_engine) {
-        // Engine: skipped outright above ply 60 (the test itself rejects there).
-        accepted = engine_capture_test(r.to, r.victim);
-      } else {
-        // Opponent: no ply limit.
-        accepted = opponent_capture_test(r.to, r.victim);
-      }
-      if (!accepted) {
-        unmake();
-        continue;
-      }
+    // the last rank.
+    if (piece_value[r.victim] < piece_value[r.piece] && !(r.piece == S::pawn && S::promotes(r.to)) &&
+        !S::capture_test(r.to, r.victim)) {
+      unmake();
+      continue;
     }
-    int score;
-    if constexpr (S::is_engine) score = quiesce_opponent(beta, alpha, m);
-    else score = quiesce_engine(alpha, beta, m);
+    const int score = S::child_quiesce(alpha, beta, m);
     unmake();
-    // Engine: score > alpha raises alpha, cutoff at alpha >= beta; opponent:
-    // score < beta lowers beta, cutoff at beta <= alpha.
     if (S::better(score, own)) {
       own = score;
       if (S::cuts(own, other)) break;
@@ -115,9 +93,8 @@ int quiesce_body(int alpha, int beta, int material, int q) {
 
 template <class S>
 int quiesce(int alpha, int beta, int material) {
-  // The ply limit returns the bound the caller cannot prefer: beta for the
-  // engine, alpha for the opponent.
-  if (ply > MAX_SEARCH_PLY) return S::is_engine ? beta : alpha;
+  // The ply limit returns the node's cut bound, which the caller cannot prefer.
+  if (ply > MAX_SEARCH_PLY) return S::cut_bound(alpha, beta);
   const int q = ++ply;
   pv_from[q][0] = 0;
   const int result = quiesce_body<S>(alpha, beta, material, q);

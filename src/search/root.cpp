@@ -172,7 +172,7 @@ int root_search(int alpha, int beta) {
   for (int f = 128; f <= end; ++f)
     if (is_killer_move(f, 1)) move_score[f] = max_nodes + 1;
   sort_moves(128, end);
-  if (depth_limit > 3 && stop_search == 0) learn_store_root(alpha, killer_from[1], killer_to[1]);
+  if (depth_limit > 3 && stop_search == STOP_NONE) learn_store_root(alpha, killer_from[1], killer_to[1]);
   best_move_to_front(end);
   return alpha;
 }

@@ -1,7 +1,9 @@
 // Side traits of the searches: on top of the generator traits, everything in
-// which an engine-to-move node and an opponent-to-move node differ. Scores
-// are always the engine's; the engine side raises alpha and cuts at beta,
-// the opponent side lowers beta and cuts at alpha.
+// which an engine-to-move node and an opponent-to-move node differ, the
+// mirrored routines each calls included (child, null-move and quiescence
+// searches, the capture test, quiet generation). Scores are always the
+// engine's; the engine side raises alpha and cuts at beta, the opponent side
+// lowers beta and cuts at alpha.
 #pragma once
 #include <cstdint>
 
@@ -9,6 +11,9 @@
 #include "movegen/attack.h"
 #include "movegen/generate.h"
 #include "movegen/side.h"
+#include "search/exchange.h"
+#include "search/quiesce.h"
+#include "search/search.h"
 #include "search/search_state.h"
 #include "search/tt.h"
 
@@ -20,16 +25,17 @@ struct EngineNode : EngineSide {
   using Enemy = OppNode;
   static constexpr int sign = 1;  // direction in which this side's scores improve
   static constexpr int side_code = SIDE_ENGINE;
-  static constexpr uint32_t bucket_offset = ENGINE_BUCKET_OFFSET;
   static constexpr int worst_score = -SCORE_INFINITY;
 
-  static int32_t& king_sq() { return engine_king_sq; }
-  static int32_t& list_end_ref() { return engine_list_end; }
+  // The bound the side improves and the bound at which it cuts.
+  static int& own_bound(int& alpha, int&) { return alpha; }
+  static int& cut_bound(int&, int& beta) { return beta; }
+
   // Engine pawns promote on 91..98.
   static bool promotes(int t) { return t > 90; }
 
   // The side to move captures the enemy king: the enemy's last move was illegal.
-  static int king_capture_score(int q) { return engine_win_score - MATE_PLY_STEP * q; }
+  static int king_capture_score(int q) { return ENGINE_WIN_SCORE - MATE_PLY_STEP * q; }
 
   // Is the own king attacked / does the side attack the enemy king.
   static int own_king_attacked() { return opp_attacks_square(engine_king_sq); }
@@ -38,6 +44,23 @@ struct EngineNode : EngineSide {
   static void gen_all() { generate_engine_moves(); }
   static void gen_captures() { generate_engine_captures(); }
   static void gen_piece(GenMode m) { engine_piece_moves(m); }
+  // Quiet moves, then one input poll: the engine's quiet phase is where the
+  // search notices input and the clock.
+  static void gen_quiets() { generate_engine_quiets(); }
+
+  // The enemy's node after a move of this side, full width and at the horizon.
+  static int child_search(int alpha, int beta, int m) { return search_opponent_node(beta, alpha, m); }
+  static int child_quiesce(int alpha, int beta, int m) { return quiesce_opponent(beta, alpha, m); }
+  // After a null move: the enemy searched with a one-point window at the cut bound.
+  static int null_search(int cut, int m) { return search_opponent_node(cut, cut - 1, m); }
+  static int null_quiesce(int cut, int m) { return quiesce_opponent(cut, cut - 1, m); }
+
+  // Run with a capture of `victim` on sq made: whether the exchange there
+  // lets the capture be searched (rejected outright beyond the ply limit).
+  static int capture_test(int sq, int victim) { return engine_capture_test(sq, victim); }
+
+  // The side is more than `margin` behind in material.
+  static bool far_behind(int material, int margin) { return material < -margin; }
 
   // Score comparisons from the side's point of view.
   static bool better(int score, int bound) { return score > bound; }   // raises alpha
@@ -55,15 +78,15 @@ struct OppNode : OppSide {
   using Enemy = EngineNode;
   static constexpr int sign = -1;
   static constexpr int side_code = SIDE_OPPONENT;
-  static constexpr uint32_t bucket_offset = OPP_BUCKET_OFFSET;
   static constexpr int worst_score = SCORE_INFINITY;
 
-  static int32_t& king_sq() { return opp_king_sq; }
-  static int32_t& list_end_ref() { return opp_list_end; }
+  static int& own_bound(int&, int& beta) { return beta; }
+  static int& cut_bound(int& alpha, int&) { return alpha; }
+
   // Opponent pawns promote on 21..28.
   static bool promotes(int t) { return t < 29; }
 
-  static int king_capture_score(int q) { return MATE_PLY_STEP * q + engine_loss_score; }
+  static int king_capture_score(int q) { return MATE_PLY_STEP * q + ENGINE_LOSS_SCORE; }
 
   static int own_king_attacked() { return engine_attacks_square(opp_king_sq); }
   static int attacks_enemy_king() { return opp_attacks_square(engine_king_sq); }
@@ -71,6 +94,17 @@ struct OppNode : OppSide {
   static void gen_all() { generate_opp_moves(); }
   static void gen_captures() { generate_opp_captures(); }
   static void gen_piece(GenMode m) { opp_piece_moves(m); }
+  static void gen_quiets() { generate_opp_quiets(); }
+
+  static int child_search(int alpha, int beta, int m) { return search_engine_node(alpha, beta, m); }
+  static int child_quiesce(int alpha, int beta, int m) { return quiesce_engine(alpha, beta, m); }
+  static int null_search(int cut, int m) { return search_engine_node(cut, cut + 1, m); }
+  static int null_quiesce(int cut, int m) { return quiesce_engine(cut, cut + 1, m); }
+
+  // No ply limit on the opponent's test.
+  static int capture_test(int sq, int victim) { return opponent_capture_test(sq, victim); }
+
+  static bool far_behind(int material, int margin) { return material > margin; }
 
   static bool better(int score, int bound) { return score < bound; }   // lowers beta
   static bool cuts(int score, int bound) { return score <= bound; }    // reaches alpha

@@ -8,8 +8,8 @@
 
 namespace tamsin {
 
-constexpr int engine_win_score = 10000;    // an engine node at ply q that can take the king: 10000 - 7q
-constexpr int engine_loss_score = -20000;  // an opponent node at ply q that can take the king: 7q - 20000
+constexpr int ENGINE_WIN_SCORE = 10000;    // an engine node at ply q that can take the king: 10000 - 7q
+constexpr int ENGINE_LOSS_SCORE = -20000;  // an opponent node at ply q that can take the king: 7q - 20000
 constexpr int MATE_PLY_STEP = 7;
 constexpr int SCORE_INFINITY = 32000;      // the widest window bound
 constexpr int MAX_SEARCH_PLY = 60;         // a node called from a ply above this returns at once
@@ -20,6 +20,10 @@ extern Key key_history[MAX_PLY];
 extern int32_t static_eval[MAX_PLY];
 
 extern int32_t node_count;
+// Why the search is to end: STOP_NONE while it runs; STOP_NOW to end it with
+// the best move found so far (the clock, a reply read while pondering);
+// STOP_TAKE_BACK when a take-back word was read while pondering.
+constexpr int32_t STOP_NONE = 0, STOP_NOW = 1, STOP_TAKE_BACK = 2;
 extern int32_t stop_search;
 extern int32_t root_alpha;
 extern int32_t root_beta;

@@ -3,10 +3,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include "book/book.h"
 #include "book/learn.h"
 #include "core/board.h"
+#include "core/castle.h"
 #include "core/notation.h"
 #include "io/io.h"
 #include "eval/eval.h"
@@ -45,14 +47,11 @@ void mark_illegal_root_moves(int root_material) {
 // Appends the castlings that the rights and the legality test allow.
 int add_castling_moves(int end, int root_material) {
   if (castle_rights == 0) return end;
-  const int king_side = engine_colour == WHITE ? CASTLE_WHITE_KING : CASTLE_BLACK_KING;
-  const int queen_side = engine_colour == WHITE ? CASTLE_WHITE_QUEEN : CASTLE_BLACK_QUEEN;
-  const int codes[2] = {king_side, queen_side};
-  const int bits[2] = {1, 2};
-  for (int k = 0; k < 2; ++k) {
-    if ((castle_rights & bits[k]) && end + 1 < 2 * BLOCK_SIZE && castle_allowed(codes[k])) {
+  for (const bool king_side : {true, false}) {
+    const int code = engine_castle_code(king_side);
+    if ((castle_rights & engine_castle(code).rights_bit) && end + 1 < 2 * BLOCK_SIZE && castle_allowed(code)) {
       ++end;
-      move_from[end] = move_to[end] = codes[k];
+      move_from[end] = move_to[end] = code;
       move_score[end] = move_material[end] = root_material;
     }
   }
@@ -74,7 +73,7 @@ RootFilter root_filter = nullptr;
 void think() {
   const Key saved_pawn = pawn_key;
   node_count = 0;
-  stop_search = 0;
+  stop_search = STOP_NONE;
   clock_mark = clock_ms();
   elapsed = 0.0;
   for (int s = 0; s <= 24; ++s) square_mark[s] = 0;
@@ -143,10 +142,10 @@ void think() {
       score = root_one_ply_search();
     } else {
       score = root_search(alpha, beta);
-      if (!pondering && stop_search == 0 && score > alpha &&
+      if (!pondering && stop_search == STOP_NONE && score > alpha &&
           (elapsed > time_hard_limit || elapsed > time_soft_limit)) {
         time_left += time_increment - elapsed;
-        stop_search = 1;
+        stop_search = STOP_NOW;
         choose_pv_move();
         return;
       }

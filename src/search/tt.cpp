@@ -124,12 +124,18 @@ void tt_clear() {
   for (uint32_t i = 0; i < tt_buckets; ++i) tt[i] = TTBucket{};
 }
 
-ProbeResult tt_probe(int side, int d, int& alpha, int& beta, int& score, int& slot, const TTBucket*& bucket) {
-  const TTBucket& b = tt[tt_bucket_index(hash_key.lo, side == SIDE_ENGINE ? ENGINE_BUCKET_OFFSET : OPP_BUCKET_OFFSET)];
-  bucket = &b;
+namespace {
+
+const TTBucket& side_bucket(int side) {
+  return tt[tt_bucket_index(hash_key.lo, side == SIDE_ENGINE ? ENGINE_BUCKET_OFFSET : OPP_BUCKET_OFFSET)];
+}
+
+inline bool holds(const TTBucket& b, int s, int side) { return b.key[s] == hash_key && b.side[s] == side; }
+
+ProbeResult probe_slots(const TTBucket& b, int side, int d, int& alpha, int& beta, int& score, int& slot) {
   slot = -1;
   for (int s = 0; s < 2; ++s) {
-    if (!(b.key[s] == hash_key) || b.depth[s] < d || b.side[s] != side) continue;
+    if (!holds(b, s, side) || b.depth[s] < d) continue;
     slot = s;
     const int v = b.score[s];
     switch (b.bound[s]) {
@@ -158,10 +164,39 @@ ProbeResult tt_probe(int side, int d, int& alpha, int& beta, int& score, int& sl
   return ProbeResult::None;
 }
 
+}  // namespace
+
+ProbeResult tt_probe(int side, int d, int& alpha, int& beta, int& score, int& slot, const TTBucket*& bucket) {
+  const TTBucket& b = side_bucket(side);
+  bucket = &b;
+  return probe_slots(b, side, d, alpha, beta, score, slot);
+}
+
+ProbeResult tt_probe_window(int side, int d, int& alpha, int& beta, int& score) {
+  int slot = -1;
+  return probe_slots(side_bucket(side), side, d, alpha, beta, score, slot);
+}
+
+ProbeResult tt_probe_node(int side, int d, int& alpha, int& beta, int& score, int& from, int& to) {
+  const TTBucket& b = side_bucket(side);
+  int slot = -1;
+  if (probe_slots(b, side, d, alpha, beta, score, slot) == ProbeResult::Cutoff) return ProbeResult::Cutoff;
+  // A slot too shallow to decide still offers its move: slot 0's when it
+  // holds one, else slot 1's.
+  if (slot < 0) {
+    if (holds(b, 0, side) && b.from[0] != 0) slot = 0;
+    else if (holds(b, 1, side)) slot = 1;
+  }
+  if (slot >= 0) {
+    from = b.from[slot];
+    to = b.to[slot];
+  }
+  return ProbeResult::None;
+}
+
 int tt_child_score(int side, int d, int alpha, int beta, int fallback) {
-  int a = alpha, b = beta, score = 0, slot = -1;
-  const TTBucket* bucket = nullptr;
-  return tt_probe(side, d, a, b, score, slot, bucket) == ProbeResult::Cutoff ? score : fallback;
+  int score = 0;
+  return tt_probe_window(side, d, alpha, beta, score) == ProbeResult::Cutoff ? score : fallback;
 }
 
 }  // namespace tamsin

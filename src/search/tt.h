@@ -54,8 +54,17 @@ enum class ProbeResult { None, Cutoff };
 // key equals `hash_key`, whose depth is at least d and whose side code
 // matches decides. An exact entry, a lower bound >= beta or an upper bound
 // <= alpha is a cutoff with its score; otherwise the window may narrow.
-// `slot` receives the deciding slot (-1 when none).
+// `slot` receives the deciding slot (-1 when none), `bucket` the bucket read.
 ProbeResult tt_probe(int side, int d, int& alpha, int& beta, int& score, int& slot, const TTBucket*& bucket);
+
+// The probe of a quiescence node: the rule above, nothing else read.
+ProbeResult tt_probe_window(int side, int d, int& alpha, int& beta, int& score);
+
+// The probe of a full-width node: the rule above and, without a cutoff, the
+// move to try first in from/to: the deciding slot's, else slot 0's when its
+// key and side match and it holds a move, else slot 1's when its key and side
+// match. from/to are left as they are when no slot offers a move this way.
+ProbeResult tt_probe_node(int side, int d, int& alpha, int& beta, int& score, int& from, int& to);
 
 // Score of the child position after a move, as the enhanced transposition
 // cutoff reads it: the entry's score when the first usable slot decides the

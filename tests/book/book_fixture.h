@@ -10,6 +10,8 @@
 #include <string>
 
 #include "book/book.h"
+#include "driver/game.h"
+#include "engine/reset.h"
 #include "core/board.h"
 #include "core/geometry.h"
 
@@ -45,11 +47,9 @@ struct TempDirFixture : ::testing::Test {
     book_data_dir = nullptr;
     calendar_seconds = fake_seconds;
     fake_seconds_value = 0;
-    book_tries = 2;
+    reset_game_state();
     last_book_move = 0;
     move_number = 1;
-    castle_rights = 3;
-    ply = 1;
     use_colour(WHITE);
   }
 

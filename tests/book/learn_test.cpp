@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -7,6 +9,7 @@
 #include "book/book.h"
 #include "book/learn.h"
 #include "book_fixture.h"
+#include "io/io.h"
 
 namespace tamsin {
 namespace {
@@ -122,6 +125,37 @@ TEST_F(LearnTest, UnwritableFileIsReportedAndTheOldFileSurvives) {
   write_learning();
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Couldn't write learn file\n");
   EXPECT_EQ(read_text("learn.w"), numbered_records(0, LEARN_ENTRIES));
+}
+
+// The messages go through the output layer's error stream, like every other
+// line the engine prints, not straight to the process's standard error.
+TEST_F(LearnTest, MessagesGoThroughTheOutputLayer) {
+  struct Case {
+    const char* what;
+    void (*run)();
+    const char* message;
+  };
+  const Case cases[] = {
+      {"read", [] { read_learning(); }, "Couldn't read learn file\n"},
+      {"write",
+       [] {
+         std::filesystem::create_directory("learn.w.tmp");
+         write_learning();
+       },
+       "Couldn't write learn file\n"},
+  };
+  for (const Case& c : cases) {
+    const int fd = ::open("errors.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    set_io_fds(0, 1, fd);
+    ::testing::internal::CaptureStderr();
+    c.run();
+    const std::string direct = ::testing::internal::GetCapturedStderr();
+    set_io_fds(0, 1, 2);
+    ::close(fd);
+    EXPECT_EQ(read_text("errors.txt"), c.message) << c.what;
+    EXPECT_EQ(direct, "") << c.what;
+  }
 }
 
 TEST_F(LearnTest, FailedRenameIsReportedAndLeavesNoTemporaryFile) {

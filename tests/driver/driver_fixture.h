@@ -12,6 +12,8 @@
 
 #include "core/board.h"
 #include "core/geometry.h"
+#include "driver/game.h"
+#include "engine/reset.h"
 #include "core/position_history.h"
 #include "driver/poll.h"
 #include "io/io.h"
@@ -33,11 +35,7 @@ class DriverFixture : public ::testing::Test {
     engine_colour = WHITE;
     init_tables();
     init_history_bonus();
-    clear_position_history();
-    move_number = 0;
-    castle_rights = 3;
-    for (auto& t : engine_move_text) t[0] = '\0';
-    for (auto& t : opp_move_text) t[0] = '\0';
+    reset_game_state();
   }
 
   void TearDown() override {

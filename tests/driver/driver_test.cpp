@@ -3,8 +3,11 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "book/book.h"
 #include "core/board.h"
@@ -206,6 +209,41 @@ TEST_F(DriverFixture, RecordForBothColours) {
             "1. d2d4 \n");
   EXPECT_FALSE(write_record("no-such-dir/chess.txt"));
   EXPECT_FALSE(exists("no-such-dir"));
+}
+
+// A record file that is a symbolic link is replaced through the link: the
+// link stays, its final target gets the record, no temporary file is left.
+TEST_F(DriverFixture, RecordThroughASymbolicLink) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> links;  // (link, its target), made in order
+    std::string target;                                      // the file that must hold the record
+  };
+  const Case cases[] = {
+      {"relative", {{"chess.txt", "games/real.txt"}}, "games/real.txt"},
+      {"absolute", {{"chess.txt", "@/games/real.txt"}}, "games/real.txt"},
+      {"chain", {{"games/middle.txt", "real.txt"}, {"chess.txt", "games/middle.txt"}}, "games/real.txt"},
+      {"dangling", {{"chess.txt", "games/new.txt"}}, "games/new.txt"},
+  };
+  engine_colour = WHITE;
+  move_number = 1;
+  std::strcpy(engine_move_text[1], "d2d4");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(std::system("rm -rf chess.txt games && mkdir games && echo old > games/real.txt"), 0);
+    for (const auto& [link, target] : c.links) {
+      const std::string to = target[0] == '@' ? dir_ + target.substr(1) : target;
+      ASSERT_EQ(::symlink(to.c_str(), link.c_str()), 0);
+    }
+    ASSERT_TRUE(write_record("chess.txt"));
+    struct stat st;
+    ASSERT_EQ(::lstat("chess.txt", &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_NE(slurp(dir_ + "/" + c.target).find("1. d2d4 \n"), std::string::npos);
+    EXPECT_EQ(slurp(dir_ + "/chess.txt"), slurp(dir_ + "/" + c.target));
+    EXPECT_FALSE(exists(c.target + ".tmp"));
+    EXPECT_FALSE(exists("chess.txt.tmp"));
+  }
 }
 
 TEST_F(DriverFixture, UnwritableRecordEndsWithAnErrorStatus) {

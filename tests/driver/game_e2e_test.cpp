@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <regex>
@@ -236,6 +238,78 @@ TEST_F(GameE2E, PromotionPrintsQAndTheRecordDoesNot) {
   ASSERT_EQ(record.size(), 11u);
   EXPECT_EQ(record[6], "1. e2e4 f7f5");
   EXPECT_EQ(record[10], "5. h7g8 ");
+}
+
+// SIGINT, which a GUI of the old protocol sends before "?" and before
+// commands while the engine may be thinking, is ignored: the engine goes on
+// and ends normally on the next command.
+TEST_F(GameE2E, InterruptSignalIsIgnored) {
+  struct Case {
+    const char* what;
+    std::string before;  // input written first
+    std::string marker;  // output awaited before the signal
+    std::string after;   // input written after the signal
+    bool record;         // "exit" writes chess.txt
+  };
+  const Case cases[] = {
+      {"waiting in the handshake", "", kWelcome, "quit\n", false},
+      {"thinking on the opponent's time", "hard\nlevel 40 5 0\ne2e4\n", "move ", "exit\n", true},
+  };
+  // A killed engine must fail the test, not end it by a write into its pipe.
+  const auto old_pipe_handler = std::signal(SIGPIPE, SIG_IGN);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::remove((dir_ + "/chess.txt").c_str());
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      if (::chdir(dir_.c_str()) != 0) ::_exit(126);
+      const int out = ::open("out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      const int err = ::open("err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      ::dup2(fds[0], 0);
+      ::dup2(out, 1);
+      ::dup2(err, 2);
+      ::close(fds[1]);
+      ::execl(binary_.c_str(), binary_.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(fds[0]);
+    ASSERT_EQ(::write(fds[1], c.before.data(), c.before.size()), static_cast<ssize_t>(c.before.size()));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (slurp(dir_ + "/out.txt").find(c.marker) == std::string::npos && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_NE(slurp(dir_ + "/out.txt").find(c.marker), std::string::npos);
+    ASSERT_EQ(::kill(pid, SIGINT), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(::write(fds[1], c.after.data(), c.after.size()), static_cast<ssize_t>(c.after.size()));
+    ::close(fds[1]);
+    int wstatus = 0;
+    while (::waitpid(pid, &wstatus, WNOHANG) == 0 && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (::waitpid(pid, &wstatus, WNOHANG) == 0) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &wstatus, 0);
+      ADD_FAILURE() << "the engine did not finish";
+    }
+    EXPECT_TRUE(WIFEXITED(wstatus)) << "ended by signal " << (WIFSIGNALED(wstatus) ? WTERMSIG(wstatus) : 0);
+    EXPECT_EQ(WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1, 0);
+    EXPECT_EQ(slurp(dir_ + "/chess.txt").find("1. e2e4 ") != std::string::npos, c.record);
+  }
+  std::signal(SIGPIPE, old_pipe_handler);
+}
+
+TEST_F(GameE2E, ReplyRefusedWhilePonderingStaysOutOfTheRecord) {
+  // After 2. Bb5 the d7 pawn is pinned: d7d5 is a listed reply that the
+  // legality test refuses. It is read inside the search on the opponent's
+  // time; "exit" then writes the record.
+  const std::vector<std::string> game = {"e2e4", "e7e5", "f1b5"};
+  const EngineRun r = play_script(WHITE, game, "d7d5\nexit\n");
+  EXPECT_EQ(r.status, 0);
+  const std::vector<std::string> record = split_lines(slurp(dir_ + "/chess.txt"));
+  ASSERT_EQ(record.size(), 8u);
+  EXPECT_EQ(record[6], "1. e2e4 e7e5");
+  EXPECT_EQ(record[7], "2. f1b5 ");
 }
 
 TEST_F(GameE2E, EngineWithoutALegalMoveEndsTheGameAndTheNextOneStarts) {

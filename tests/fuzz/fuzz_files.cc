@@ -9,6 +9,8 @@
 #include <cstring>
 
 #include "book/book.h"
+#include "driver/game.h"
+#include "engine/reset.h"
 #include "book/learn.h"
 #include "core/board.h"
 #include "fuzz_common.h"
@@ -51,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   setup_position();
   build_piece_lists();
   compute_keys();
-  move_number = 0;
+  reset_game_state();
   last_book_move = 0;
   read_learning();
   convert_user_book();

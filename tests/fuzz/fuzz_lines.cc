@@ -13,6 +13,7 @@
 #include "movegen/replies.h"
 #include "driver/commands.h"
 #include "driver/game.h"
+#include "engine/reset.h"
 #include "driver/game_end.h"
 #include "driver/record.h"
 #include "core/position_history.h"
@@ -34,10 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   increment_mode = 1;
   time_increment = 0;
   time_left = 0;
-  move_number = 0;
-  castle_rights = 3;
-  en_passant_square = 0;
-  clear_position_history();
+  reset_game_state();
   try {
     pregame_handshake();
     compute_keys();

@@ -54,10 +54,10 @@ TEST_F(Quiesce, StandPatReturnsTheBoundOrRaisesIt) {
 TEST_F(Quiesce, KingCaptureEndsTheNode) {
   // The opponent left its king on e8 en prise to the rook on e1.
   setup("4k3/8/8/8/8/8/8/R3RK2 w - - 0 1", WHITE);
-  EXPECT_EQ(engine(-SCORE_INFINITY, SCORE_INFINITY, 0), engine_win_score - 7 * 1);
+  EXPECT_EQ(engine(-SCORE_INFINITY, SCORE_INFINITY, 0), ENGINE_WIN_SCORE - 7 * 1);
   // And the engine's king on e1 en prise to the opponent's rook.
   setup("4r1k1/8/8/8/8/8/8/4K3 w - - 0 1", WHITE);
-  EXPECT_EQ(opponent(-SCORE_INFINITY, SCORE_INFINITY, 0), 7 * 2 + engine_loss_score);
+  EXPECT_EQ(opponent(-SCORE_INFINITY, SCORE_INFINITY, 0), 7 * 2 + ENGINE_LOSS_SCORE);
 }
 
 TEST_F(Quiesce, PromotionPushIsSearchedWithTheQueenGain) {

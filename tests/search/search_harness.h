@@ -12,6 +12,8 @@
 #include "core/fen.h"
 #include "core/geometry.h"
 #include "core/notation.h"
+#include "driver/game.h"
+#include "engine/reset.h"
 #include "driver/poll.h"
 #include "movegen/attack.h"
 #include "movegen/generate.h"
@@ -77,8 +79,7 @@ class SearchFixture : public ::testing::Test {
     engine_colour = WHITE;
     init_tables();
     init_history_bonus();
-    clear_history_table();
-    tt_clear();
+    reset_game_state();
     // The search's clock and input poll, as the driver installs it.
     poll_hook = poll_input;
     for (int i = 0; i < LEARN_ENTRIES; ++i) learn_key[i] = learn_score[i] = learn_from[i] = learn_to[i] = learn_depth[i] = 0;
@@ -252,6 +253,6 @@ inline bool engine_mates_within(int moves) {
 }
 
 // Score of a mate given by the engine in n moves, found from the root.
-constexpr int engine_mates_in(int n) { return engine_win_score - MATE_PLY_STEP * (2 * n + 1); }
+constexpr int engine_mates_in(int n) { return ENGINE_WIN_SCORE - MATE_PLY_STEP * (2 * n + 1); }
 
 }  // namespace tamsin::testing_support

@@ -45,7 +45,7 @@ TEST_F(SearchNode, IllegalPreviousMoveScoresWithoutTableProbe) {
   ply = 2;
   in_check[2] = 1;
   node_count = 0;
-  EXPECT_EQ(search_engine_node(-SCORE_INFINITY, SCORE_INFINITY, 0), engine_win_score - 7 * 3);
+  EXPECT_EQ(search_engine_node(-SCORE_INFINITY, SCORE_INFINITY, 0), ENGINE_WIN_SCORE - 7 * 3);
   EXPECT_EQ(node_count, 1);
   EXPECT_EQ(ply, 2);
   EXPECT_EQ(depth_limit, 8);
@@ -56,7 +56,7 @@ TEST_F(SearchNode, IllegalPreviousMoveScoresWithoutTableProbe) {
   ply = 3;
   depth_limit = 8;
   in_check[3] = 1;
-  EXPECT_EQ(search_opponent_node(SCORE_INFINITY, -SCORE_INFINITY, 0), 7 * 4 + engine_loss_score);
+  EXPECT_EQ(search_opponent_node(SCORE_INFINITY, -SCORE_INFINITY, 0), 7 * 4 + ENGINE_LOSS_SCORE);
   EXPECT_EQ(ply, 3);
 }
 
@@ -174,7 +174,7 @@ TEST_F(SearchNode, CheckmatedNodeTakesTheLossScoreOfItsChildren) {
   // Back-rank mate of the engine: king h1, pawns g2 h2, opponent rook on a1.
   setup("4k3/8/8/8/8/8/6PP/r6K w - - 0 1", WHITE);
   const int q = 1;
-  EXPECT_EQ(engine_node(1, -SCORE_INFINITY, SCORE_INFINITY), 7 * (q + 1) + engine_loss_score);
+  EXPECT_EQ(engine_node(1, -SCORE_INFINITY, SCORE_INFINITY), 7 * (q + 1) + ENGINE_LOSS_SCORE);
   tt_clear();
   EXPECT_EQ(engine_node(1, -5000, SCORE_INFINITY), -5000);  // the larger of that and alpha
 }
@@ -319,6 +319,21 @@ TEST_F(SearchNode, CheckExtensionWithheldWhenFarBehind) {
   engine_node(1, -SCORE_INFINITY, SCORE_INFINITY);
   EXPECT_EQ(engine_bucket().depth[0], 2);
   EXPECT_EQ(depth_limit, 2);  // the extension is undone on return
+}
+
+TEST_F(SearchNode, OpponentCheckExtensionWithheldWhenFarBehind) {
+  // The mirror: the opponent king in check from the engine's rook, the
+  // opponent far behind.
+  setup("4k3/8/8/8/8/8/8/4R1K1 w - - 0 1", WHITE);
+  ASSERT_GT(material, 500);
+  tt_clear();
+  opponent_node(1, -SCORE_INFINITY, SCORE_INFINITY);
+  EXPECT_EQ(opp_bucket().depth[0], 1);
+  tt_clear();
+  material = 0;
+  opponent_node(1, -SCORE_INFINITY, SCORE_INFINITY);
+  EXPECT_EQ(opp_bucket().depth[0], 2);
+  EXPECT_EQ(depth_limit, 3);
 }
 
 TEST_F(SearchNode, QuietFutilityForbidsTheStalemateClaim) {

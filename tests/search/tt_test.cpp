@@ -164,5 +164,61 @@ TEST_F(TTFixture, DeleteEmptiesBothSlotsAndClearEmptiesAll) {
   EXPECT_EQ(engine_bucket().key[0].lo, 0u);
 }
 
+TEST_F(TTFixture, NodeProbeOffersTheMoveToTryFirst) {
+  // Slots of the engine's bucket, each a lower bound 100 that does not cut the
+  // window (-50, 200); `from` 0 is a slot without a move, to = from + 20.
+  enum Owner { Ours, OtherKey, OtherSide };
+  struct Slot {
+    Owner owner;
+    int depth, from;
+  };
+  struct Case {
+    Slot s0, s1;
+    int d;
+    int from;  // offered from-square; -1 when nothing is offered
+  };
+  const Case cases[] = {
+      {{Ours, 5, 35}, {Ours, 3, 22}, 4, 35},     // slot 0 deep enough
+      {{Ours, 2, 35}, {Ours, 5, 22}, 4, 22},     // slot 1 deep enough, slot 0 not
+      {{Ours, 5, 0}, {Ours, 3, 22}, 4, 0},       // the deciding slot has no move: none
+      {{Ours, 2, 35}, {Ours, 3, 22}, 6, 35},     // none deep enough: slot 0's move
+      {{Ours, 2, 0}, {Ours, 3, 22}, 6, 22},      // slot 0 without a move: slot 1's
+      {{OtherKey, 5, 35}, {Ours, 1, 22}, 6, 22},
+      {{OtherSide, 5, 35}, {Ours, 1, 22}, 6, 22},
+      {{OtherKey, 5, 35}, {OtherSide, 5, 22}, 1, -1},
+  };
+  for (const Case& c : cases) {
+    TTBucket& b = engine_bucket();
+    b = TTBucket{};
+    const Slot slots[2] = {c.s0, c.s1};
+    for (int s = 0; s < 2; ++s) {
+      b.key[s] = slots[s].owner == OtherKey ? Key{hash_key.lo, hash_key.hi ^ 1u} : hash_key;
+      b.side[s] = slots[s].owner == OtherSide ? SIDE_OPPONENT : SIDE_ENGINE;
+      b.depth[s] = static_cast<int8_t>(slots[s].depth);
+      b.bound[s] = BOUND_LOWER;
+      b.score[s] = 100;
+      b.from[s] = static_cast<uint8_t>(slots[s].from);
+      b.to[s] = static_cast<uint8_t>(slots[s].from == 0 ? 0 : slots[s].from + 20);
+    }
+    int alpha = -50, beta = 200, score = 0, from = -1, to = -1;
+    EXPECT_EQ(tt_probe_node(SIDE_ENGINE, c.d, alpha, beta, score, from, to), ProbeResult::None);
+    EXPECT_EQ(from, c.from) << "case d=" << c.d << " s0 from " << c.s0.from;
+    EXPECT_EQ(to, c.from <= 0 ? c.from : c.from + 20);
+  }
+}
+
+TEST_F(TTFixture, NodeProbeCutsLikeTheWindowProbe) {
+  at_depth(3);
+  tt_store_engine(35, 55, -100, 100, 40);  // exact 40
+  int alpha = -100, beta = 100, score = 0, from = -1, to = -1;
+  EXPECT_EQ(tt_probe_node(SIDE_ENGINE, 3, alpha, beta, score, from, to), ProbeResult::Cutoff);
+  EXPECT_EQ(score, 40);
+  EXPECT_EQ(from, -1);  // a cutoff offers no move
+  score = 0;
+  EXPECT_EQ(tt_probe_window(SIDE_ENGINE, 3, alpha, beta, score), ProbeResult::Cutoff);
+  EXPECT_EQ(score, 40);
+  EXPECT_EQ(tt_probe_window(SIDE_OPPONENT, 3, alpha, beta, score), ProbeResult::None);
+}
+
 }  // namespace
 }  // namespace tamsin
