@@ -14,6 +14,7 @@
 #include "movegen/generate.h"
 #include "movegen/movelist.h"
 #include "search/ordering.h"
+#include "search/root.h"
 #include "search/search_state.h"
 #include "search/think.h"
 
@@ -153,6 +154,7 @@ int seam_root_filter(int end) {
     std::swap(move_from[kept], move_from[i]);
     std::swap(move_to[kept], move_to[i]);
     std::swap(move_score[kept], move_score[i]);
+    std::swap(move_material[kept], move_material[i]);
   }
   return kept;
 }
@@ -222,7 +224,7 @@ Result search(const Limits& limits, const Hooks& hooks) {
   result.ponder_hit = run.ponder_hit;
   result.depth = run.depth;
   result.score = run.score;
-  result.nodes = node_count;
+  result.nodes = engine_board ? node_count : 0;
   // Only a book hit ends think with two or more moves and no iteration.
   result.from_book = engine_board && run.reports == 0 && move_end > 128 && book_count >= 3;
   if (engine_board && pv_from[1][0] == chosen_from && pv_to[1][0] == chosen_to && run.reports > 0) {
