@@ -109,7 +109,8 @@ void save_learning();
 
 // Transposition table of the largest power of two of buckets within `mb`
 // megabytes (at least 1). Allocates here, never in a search. False when the
-// memory cannot be had (the table is then as before).
+// memory cannot be had or is more than half the machine's memory (the table
+// is then as before).
 bool set_hash_mb(int mb);
 // Every table together within `mb` megabytes: the transposition table gets
 // what the fixed tables leave (at least its smallest size).

@@ -1,5 +1,7 @@
 // The seam's table sizes: the transposition table within a number of
 // megabytes, alone or beside the tables of fixed size.
+#include <unistd.h>
+
 #include <cstdint>
 
 #include "book/book.h"
@@ -27,6 +29,21 @@ uint32_t buckets_within(int64_t bytes) {
   return buckets;
 }
 
+// Half the machine's memory: a larger table would be cleared into swap or
+// end the process when the memory promised is touched.
+int64_t largest_table_bytes() {
+  const long pages = ::sysconf(_SC_PHYS_PAGES);
+  const long page_size = ::sysconf(_SC_PAGE_SIZE);
+  if (pages <= 0 || page_size <= 0) return int64_t{1} << 40;
+  return static_cast<int64_t>(pages) * page_size / 2;
+}
+
+bool resize_within(int64_t bytes) {
+  const uint32_t buckets = buckets_within(bytes);
+  if (static_cast<int64_t>(buckets) * static_cast<int64_t>(sizeof(TTBucket)) > largest_table_bytes()) return false;
+  return tt_resize(buckets);
+}
+
 }  // namespace
 
 int64_t fixed_table_bytes() {
@@ -39,12 +56,12 @@ int64_t fixed_table_bytes() {
 
 bool set_hash_mb(int mb) {
   if (mb < 1) mb = 1;
-  return tt_resize(buckets_within(static_cast<int64_t>(mb) * MB));
+  return resize_within(static_cast<int64_t>(mb) * MB);
 }
 
 bool set_memory_mb(int mb) {
   if (mb < 1) mb = 1;
-  return tt_resize(buckets_within(static_cast<int64_t>(mb) * MB - fixed_table_bytes()));
+  return resize_within(static_cast<int64_t>(mb) * MB - fixed_table_bytes());
 }
 
 int hash_mb() { return static_cast<int>(static_cast<int64_t>(tt_buckets) * static_cast<int64_t>(sizeof(TTBucket)) / MB); }
