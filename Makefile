@@ -1,10 +1,13 @@
 # One-command entry points over CMake.
-#   make play   build the Release engine and start it
+#   make play   build the Release engine and start it (board shown, no chatter)
 #   make test   install what is missing, build and run the whole test suite
 #               (unit tests, games against Fairy-Max, hostile input, fuzzing)
+#   make install [PREFIX=/usr/local]   binary, books, manual page, xboard registration
+#   make deb    build/tamsin_<version>_<arch>.deb
 JOBS ?= $(shell nproc)
+PREFIX ?= /usr/local
 
-.PHONY: deps deps-build release play test test-release test-sanitize fuzz-short fuzz clean
+.PHONY: deps deps-build release play install deb test test-release test-sanitize fuzz-short fuzz clean
 
 deps:
 	@bash scripts/setup-deps.sh test
@@ -17,7 +20,14 @@ release: deps-build
 	cmake --build build/release -j $(JOBS)
 
 play: release
-	@./build/release/tamsin
+	@./build/release/tamsin --board
+
+install: release
+	cmake --install build/release --prefix $(PREFIX)
+
+deb: release
+	@bash scripts/setup-deps.sh deb
+	@bash scripts/make-deb.sh build/release build
 
 test-release: deps
 	cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Release >/dev/null

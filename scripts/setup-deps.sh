@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Installs what is missing: with "build" the Debian packages that building the
-# engine needs; with "test" (the default) also what the tests need, and the
-# referee's pinned npm packages (tests/referee/package-lock.json).
+# engine needs; with "deb" also what building its Debian package needs; with
+# "test" (the default) also what the tests need, and the referee's pinned npm
+# packages (tests/referee/package-lock.json).
 set -euo pipefail
 mode="${1:-test}"
 packages=(cmake g++ make)
 if [ "$mode" = test ]; then
-  packages+=(libgtest-dev python3 nodejs npm fairymax clang libclang-rt-14-dev time)
+  packages+=(libgtest-dev python3 nodejs npm fairymax clang libclang-rt-14-dev time dpkg-dev groff-base)
 fi
+[ "$mode" = deb ] && packages+=(dpkg-dev)
 need=()
 for pkg in "${packages[@]}"; do
   dpkg -s "$pkg" >/dev/null 2>&1 || need+=("$pkg")

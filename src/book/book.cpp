@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <initializer_list>
 
 #include "book/text_file.h"
 #include "core/board.h"
@@ -16,6 +17,7 @@ int32_t book_count;
 int32_t book_tries = 2;
 int32_t last_book_move = 0;
 
+const char* book_install_dir = nullptr;
 #ifdef TAMSIN_DATA_DIR
 const char* book_data_dir = TAMSIN_DATA_DIR;
 #else
@@ -48,12 +50,15 @@ class BookParsing {
   int32_t saved_promo_;
 };
 
+// The first book file that opens decides, even an empty one: a book in the
+// working directory hides the installed one.
 std::FILE* open_own_book() {
   const char* name = engine_colour == BLACK ? "tamsbook.b" : "tamsbook.w";
   std::FILE* f = std::fopen(name, "r");
-  if (f == nullptr && book_data_dir != nullptr) {
+  for (const char* folder : {book_install_dir, book_data_dir}) {
+    if (f != nullptr || folder == nullptr) continue;
     char path[TEXT_LINE_SIZE + 16];
-    std::snprintf(path, sizeof path, "%s/%s", book_data_dir, name);
+    std::snprintf(path, sizeof path, "%s/%s", folder, name);
     f = std::fopen(path, "r");
   }
   return f;

@@ -15,8 +15,11 @@ extern int32_t book_count;
 extern int32_t book_tries;      // the own book is probed only while nonzero
 extern int32_t last_book_move;  // move_number of the last book move played
 
-// Directory searched for the own books when the working directory has none
-// (the installed data directory; nullptr searches the working directory only).
+// Folders searched, in this order, for the own books when the working
+// directory has none: the data folder found from the executable's location
+// (set at program start; see book/data_dir.h), then the build tree's data
+// folder compiled in. A nullptr folder is skipped.
+extern const char* book_install_dir;
 extern const char* book_data_dir;
 
 // Calendar time in seconds; replaceable so that a probe can be made

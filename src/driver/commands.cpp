@@ -5,6 +5,7 @@
 
 #include "core/board.h"
 #include "core/notation.h"
+#include "driver/console.h"
 #include "driver/game.h"
 #include "driver/game_end.h"
 #include "driver/record.h"
@@ -54,7 +55,10 @@ void set_pondering(const char* text) { pondering_enabled = std::strncmp(text, "h
 }  // namespace
 
 void read_line_or_quit(char* buf, int size) {
+  const bool was_waiting = input_line_ready();
+  if (!was_waiting) input_seen_empty();
   if (!read_input_line(buf, size)) std::snprintf(buf, static_cast<size_t>(size), "quit");
+  mark_clock_start(was_waiting);
 }
 
 bool is_take_back_word(const char* line) {
@@ -67,6 +71,9 @@ void read_level(const char* line) {
   moves_per_control = read_int(first);
   const char* second = after_next_space(first);
   minutes_per_control = read_int(second);
+  // A base of whole minutes tells the engine its clock; "0:06" reads as 0 and
+  // leaves the clock to the "time" lines that come with such a level.
+  clock_given = minutes_per_control > 0 ? 1 : 0;
   if (moves_per_control != 0) {
     time_left = minutes_per_control * 60.0;
     increment_mode = 0;
@@ -93,8 +100,7 @@ void driver_command(const char* word, char* text) {
   } else if (std::strcmp(word, "new") == 0) {
     throw RestartGame{};
   } else if (std::strcmp(word, "time") == 0) {
-    time_left = read_int(from_index(text, 5)) / 100.0;
-    allocate_time();
+    set_engine_clock(read_int(from_index(text, 5)) / 100.0);
   } else if (std::strcmp(word, "easy") == 0 || std::strcmp(word, "hard") == 0) {
     set_pondering(word);
   }
@@ -135,10 +141,12 @@ void pregame_handshake() {
     } else {
       build_piece_lists();
       list_replies();
+      take_console_view(ConsoleView::Listed);
       record_position();
-      parse_move(line, &input_from, &input_to);
+      read_console_line(line);
       if (is_listed_reply() && opponent_reply_legal(input_from, input_to)) {
         copy_move_text(opp_move_text[1], move_to_text(input_from, input_to));
+        console_opponent_move(input_from, input_to);
         apply_opponent_move(input_from, input_to);
         opponent_moved_first = true;
         return;

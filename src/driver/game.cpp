@@ -9,7 +9,9 @@
 #include "core/geometry.h"
 #include "core/notation.h"
 #include "core/position_history.h"
+#include "driver/command_line.h"
 #include "driver/commands.h"
+#include "driver/console.h"
 #include "driver/game_end.h"
 #include "driver/poll.h"
 #include "driver/predict.h"
@@ -32,6 +34,7 @@ namespace {
 void game_start() {
   out("Welcome to the chess playing program Tamsin\n");
   reset_game_state();
+  input_unwatched_from_now();
   read_learning();
   init_distance_tables();
   init_capture_order();
@@ -72,6 +75,7 @@ void play_engine_move() {
   char text[8];
   copy_move_text(text, move_to_text(chosen_from, chosen_to));
   out(promotion ? "move %sq\n" : "move %s\n", text);
+  input_unwatched_from_now();
   if (move_number > 400) {
     out("1/2-1/2 {Draw by 50 moves rule}\n");
     throw RestartGame{};
@@ -92,6 +96,7 @@ void play_engine_move() {
   record_position();
   compute_keys();
   list_replies();
+  take_console_view(ConsoleView::EngineMoved);
 }
 
 // Reads and plays the opponent's move (game loop step E).
@@ -105,12 +110,13 @@ void read_opponent_move() {
         stop_search = STOP_TAKE_BACK;
         continue;
       }
-      parse_move(line, &input_from, &input_to);
+      read_console_line(line);
       stop_search = STOP_NONE;
       continue;
     }
     if (is_listed_reply() && opponent_reply_legal(input_from, input_to)) {
       store_opp_move_text(move_number);
+      console_opponent_move(input_from, input_to);
       apply_opponent_move(input_from, input_to);
       write_learning();
       halve_history();
@@ -122,7 +128,7 @@ void read_opponent_move() {
     clear_opp_move_text(move_number);
     read_line_or_quit(line, sizeof line);
     if (is_take_back_word(line)) stop_search = STOP_TAKE_BACK;
-    else parse_move(line, &input_from, &input_to);
+    else read_console_line(line);
   }
 }
 
@@ -167,7 +173,6 @@ void game_loop() {
 void reset_driver_state() {
   pred_from = pred_to = 0;
   opponent_moved_first = false;
-  poll_counter = 0;
 }
 
 void install_driver_hooks() {
@@ -178,7 +183,9 @@ void install_driver_hooks() {
 
 int engine_main(int argc, char** argv) {
   for (int& v : null_move_made) v = 0;
-  if (argc > 1 && argv[1][0] == '-') return 0;
+  const int status = read_command_line(argc, argv);
+  if (status != kKeepPlaying) return status;
+  if (board_mode) start_board_mode();
   init_zobrist();
   std::signal(SIGPIPE, SIG_IGN);
   // A GUI of the old protocol interrupts its engine before "?" and before

@@ -3,6 +3,7 @@
 #include "core/board.h"
 #include "core/notation.h"
 #include "core/position_history.h"
+#include "driver/console.h"
 #include "driver/record.h"
 #include "io/io.h"
 #include "movegen/replies.h"
@@ -41,6 +42,7 @@ void take_back_pair() {
   clear_opp_move_text(move_number);
   en_passant_square = 0;  // the position after the earlier move is all the history keeps
   list_replies();
+  take_console_view(ConsoleView::TakenBack);
 }
 
 }  // namespace tamsin

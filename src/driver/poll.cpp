@@ -5,6 +5,7 @@
 
 #include "core/notation.h"
 #include "driver/commands.h"
+#include "driver/console.h"
 #include "driver/predict.h"
 #include "driver/record.h"
 #include "io/io.h"
@@ -15,28 +16,14 @@
 
 namespace tamsin {
 
-uint8_t poll_counter;
-
 int input_waiting() {
   if (pondering_enabled == 0) return 1;
-  return input_line_ready() ? 1 : 0;
+  if (input_line_ready()) return 1;
+  input_seen_empty();
+  return 0;
 }
 
 namespace {
-
-void account_time() {
-  if (poll_counter == 0) {
-    const int64_t now = clock_ms();
-    if (now < clock_mark) {
-      clock_mark = now;
-    } else if (now - clock_mark > 100) {
-      elapsed += static_cast<double>(now - clock_mark) / 1000.0;
-      clock_mark = now;
-      if (elapsed > time_hard_limit || elapsed > 2 * time_target) stop_search = STOP_NOW;
-    }
-  }
-  poll_counter = static_cast<uint8_t>(poll_counter + 16);
-}
 
 // The prediction came true: from here on the running search is the search
 // for the engine's next move, on its own clock.
@@ -49,6 +36,7 @@ void prediction_confirmed() {
     if (pondering_enabled == 1) stop_search = STOP_NOW;
   }
   clock_mark = clock_ms();
+  start_move_clock();
   node_count = 0;
   out("0 0 0 0 ?\n");
   elapsed = 0.0;
@@ -77,12 +65,13 @@ void poll_input() {
       stop_search = STOP_TAKE_BACK;
       return;
     }
-    parse_move(line, &input_from, &input_to);
+    read_console_line(line);
     if (is_listed_reply()) break;
   }
   // move_number is one above the engine's last move while pondering.
   store_opp_move_text(move_number - 1);
   if (input_from == pred_from && input_to == pred_to && opp_promo_piece == O_QUEEN) {
+    console_opponent_move(pred_from, pred_to);
     prediction_confirmed();
     return;
   }

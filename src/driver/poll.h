@@ -5,9 +5,6 @@
 
 namespace tamsin {
 
-// Raised by 16 at every poll on the engine's own time; the clock is read only
-// when it wraps to 0, on one poll in 16. Per game.
-extern uint8_t poll_counter;
 
 // Run at the end of every generation of the engine's quiet moves: on the
 // engine's own time it accounts elapsed time and stops the search at the

@@ -42,6 +42,9 @@ const std::vector<rules::Move>& game_moves();
 
 // ---- Searching ----------------------------------------------------------
 
+// Milliseconds of the steady clock the search's limits are measured on.
+int64_t clock_now_ms();
+
 // Limits that combine: the search ends at the first one reached. A field at
 // its default sets no limit; with no limit at all the search runs until the
 // poll says stop (or it runs out of depth).
@@ -54,6 +57,10 @@ struct Limits {
   int depth = 0;              // deepest iteration reported
   int64_t nodes = 0;
   bool ponder = false;        // no limit holds until the poll answers PonderHit
+  // When the line that started the clock arrived, in clock_now_ms() time
+  // (< 0: when search() is called). With a clock, no move takes longer than
+  // the clock less the engine's reserve and the overhead, counted from here.
+  int64_t clock_start_ms = -1;
   std::vector<rules::Move> search_moves;  // root moves to consider; empty = all
 };
 

@@ -7,6 +7,7 @@
 #include "search/make.h"
 #include "search/ordering.h"
 #include "search/search_state.h"
+#include "search/clock.h"
 #include "search/think.h"
 #include "search/tt.h"
 
@@ -29,6 +30,7 @@ void reset_game_state() {
   ply = 1;
   stop_search = STOP_NONE;
   pondering = 0;
+  poll_counter = 0;
 #if TAMSIN_DEBUG_CHECKS
   debug_promoted_pawns = Key{};
 #endif

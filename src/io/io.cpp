@@ -51,10 +51,13 @@ void write_all(int fd, const char* s, size_t n) {
   }
 }
 
-void vwrite(int fd, const char* fmt, va_list ap) {
+OutputFilter output_filter = nullptr;
+
+void vwrite(int fd, const char* fmt, va_list ap, OutputFilter keep) {
   char buf[4096];
   const int n = std::vsnprintf(buf, sizeof buf, fmt, ap);
   if (n <= 0) return;
+  if (keep != nullptr && !keep(buf)) return;
   write_all(fd, buf, static_cast<size_t>(n < static_cast<int>(sizeof buf) ? n : static_cast<int>(sizeof buf) - 1));
 }
 
@@ -133,14 +136,14 @@ void out(const char* fmt, ...) {
   if (chatter_muted) return;
   va_list ap;
   va_start(ap, fmt);
-  vwrite(out_fd, fmt, ap);
+  vwrite(out_fd, fmt, ap, output_filter);
   va_end(ap);
 }
 
 void out_line(const char* fmt, ...) {
   va_list ap;
   va_start(ap, fmt);
-  vwrite(out_fd, fmt, ap);
+  vwrite(out_fd, fmt, ap, nullptr);
   va_end(ap);
 }
 
@@ -149,9 +152,11 @@ void set_chatter_muted(bool muted) { chatter_muted = muted; }
 void err(const char* fmt, ...) {
   va_list ap;
   va_start(ap, fmt);
-  vwrite(err_fd, fmt, ap);
+  vwrite(err_fd, fmt, ap, nullptr);
   va_end(ap);
 }
+
+void set_output_filter(OutputFilter keep) { output_filter = keep; }
 
 void set_io_fds(int new_in, int new_out, int new_err) {
   in_fd = new_in;

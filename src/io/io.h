@@ -37,6 +37,11 @@ void out_line(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 void set_chatter_muted(bool muted);
 void err(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
+// When a filter is set, out() writes only the texts it keeps (one text per
+// call); nullptr, the default, writes everything. err() is never filtered.
+using OutputFilter = bool (*)(const char* text);
+void set_output_filter(OutputFilter keep);
+
 // Redirects input and output (tests); resets the input buffer.
 void set_io_fds(int in_fd, int out_fd, int err_fd);
 

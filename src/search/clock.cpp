@@ -1,7 +1,12 @@
+// The engine's clock: time allocation, the move's deadline and the time check.
+#include "search/clock.h"
+
 #include <chrono>
+#include <limits>
 
 #include "book/book.h"
 #include "core/board.h"
+#include "search/search_state.h"
 #include "search/think.h"
 
 namespace tamsin {
@@ -19,6 +24,23 @@ int64_t clock_mark;
 int32_t pondering;
 int32_t pondering_enabled = 1;
 int32_t think_depth_cap = 50;
+
+int32_t move_overhead_ms = 0;
+int32_t clock_given = 0;
+
+uint8_t poll_counter;
+
+namespace {
+
+constexpr int64_t NO_MARK = std::numeric_limits<int64_t>::min();
+constexpr int64_t NO_DEADLINE = std::numeric_limits<int64_t>::max();
+
+int64_t clock_start_mark = NO_MARK;  // when the last input line arrived
+int64_t unwatched_since = NO_MARK;   // the engine has not looked at its input since
+int64_t move_deadline_ms = NO_DEADLINE;
+bool fine_time_check = false;
+
+}  // namespace
 
 int64_t clock_ms() {
   using namespace std::chrono;
@@ -48,6 +70,62 @@ void allocate_time() {
   time_soft_limit = time_target * 0.3333334;
   if (time_soft_limit > time_hard_limit) time_soft_limit = time_hard_limit;
   if (time_target > time_hard_limit) time_target = time_hard_limit;
+}
+
+void set_engine_clock(double seconds) {
+  time_left = seconds;
+  clock_given = 1;
+  allocate_time();
+}
+
+void input_unwatched_from_now() { unwatched_since = clock_ms(); }
+
+void input_seen_empty() { unwatched_since = NO_MARK; }
+
+void mark_clock_start(bool line_was_waiting) {
+  clock_start_mark = line_was_waiting && unwatched_since != NO_MARK ? unwatched_since : clock_ms();
+}
+
+void start_move_clock() {
+  const int64_t start = clock_start_mark != NO_MARK ? clock_start_mark : clock_ms();
+  clock_start_mark = NO_MARK;
+  if (clock_given == 0) {
+    move_deadline_ms = NO_DEADLINE;
+    fine_time_check = false;
+    return;
+  }
+  // In floating point first: a "time" line may give any int.
+  const double usable = time_left * 1000.0 - CLOCK_RESERVE_MS - move_overhead_ms;
+  fine_time_check = usable < FINE_TIME_CHECK_BELOW_MS;
+  if (!(usable < 1e15)) {
+    move_deadline_ms = NO_DEADLINE;  // no clock anyone can run down
+  } else {
+    move_deadline_ms = start + static_cast<int64_t>(usable > -1e15 ? usable : -1e15);
+  }
+}
+
+int64_t move_deadline() { return move_deadline_ms; }
+
+void account_time() {
+  if (fine_time_check) {
+    // A nearly empty clock: every millisecond counts, so the check sees them
+    // all and stops at the hard limit itself, not up to 100 ms past it.
+    const int64_t now = clock_ms();
+    if (now >= clock_mark) elapsed += static_cast<double>(now - clock_mark) / 1000.0;
+    clock_mark = now;
+    if (elapsed > time_hard_limit || elapsed > 2 * time_target || now >= move_deadline_ms) stop_search = 1;
+  } else if (poll_counter == 0) {
+    const int64_t now = clock_ms();
+    if (now < clock_mark) {
+      clock_mark = now;
+    } else if (now - clock_mark > 100) {
+      elapsed += static_cast<double>(now - clock_mark) / 1000.0;
+      clock_mark = now;
+      if (elapsed > time_hard_limit || elapsed > 2 * time_target) stop_search = 1;
+    }
+    if (now >= move_deadline_ms) stop_search = 1;
+  }
+  poll_counter = static_cast<uint8_t>(poll_counter + 16);
 }
 
 }  // namespace tamsin

@@ -75,6 +75,7 @@ void think() {
   node_count = 0;
   stop_search = STOP_NONE;
   clock_mark = clock_ms();
+  if (!pondering) start_move_clock();
   elapsed = 0.0;
   for (int s = 0; s <= 24; ++s) square_mark[s] = 0;
   const int root_material = scale_material();

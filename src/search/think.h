@@ -2,19 +2,9 @@
 #pragma once
 #include <cstdint>
 
-namespace tamsin {
+#include "search/clock.h"
 
-// Clock settings and limits, in seconds unless stated.
-extern double time_left;
-extern int32_t time_increment;
-extern int32_t increment_mode;
-extern int32_t moves_per_control;
-extern int32_t minutes_per_control;
-extern double time_target;
-extern double time_soft_limit;
-extern double time_hard_limit;
-extern double elapsed;
-extern int64_t clock_mark;  // milliseconds
+namespace tamsin {
 
 extern int32_t pondering;          // 1 while thinking on the opponent's time
 extern int32_t pondering_enabled;  // "hard" 1, "easy" 0
@@ -35,10 +25,6 @@ extern IterationHook iteration_hook;
 using RootFilter = int (*)(int end);
 extern RootFilter root_filter;
 
-// Milliseconds of a steady clock.
-int64_t clock_ms();
-
-void allocate_time();
 void think();
 
 }  // namespace tamsin

@@ -4,6 +4,7 @@
 #pragma once
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <mutex>
 #include <string>
@@ -15,10 +16,11 @@ class LineQueue {
   void push(std::string line);
   // No more lines will come (end of input).
   void close();
-  // Blocks for the next line; false once closed and empty.
-  bool pop(std::string* line);
+  // Blocks for the next line and the time it arrived (clock_now_ms() of
+  // the seam); false once closed and empty.
+  bool pop(std::string* line, int64_t* arrived_ms = nullptr);
   // The next line if one is there.
-  bool try_pop(std::string* line);
+  bool try_pop(std::string* line, int64_t* arrived_ms = nullptr);
   // Closed and empty: input has ended and every line was taken.
   bool ended();
   // While searching, an "isready" that finds the queue empty (every earlier
@@ -31,7 +33,11 @@ class LineQueue {
  private:
   std::mutex mutex_;
   std::condition_variable ready_;
-  std::deque<std::string> lines_;
+  struct Entry {
+    std::string text;
+    int64_t arrived_ms;
+  };
+  std::deque<Entry> lines_;
   std::atomic<bool> has_lines_{false};
   bool closed_ = false;
   bool searching_ = false;

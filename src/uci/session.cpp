@@ -95,7 +95,7 @@ void Session::report(const engine::Report& r) {
 
 // A line read while a search runs or waits for its release: what it means
 // for the search. Lines that are not about the search wait for its end.
-engine::PollAnswer Session::take_during_search(const std::string& line) {
+engine::PollAnswer Session::take_during_search(const std::string& line, int64_t arrived_ms) {
   switch (split_command(line).command) {
     case Command::IsReady:
       out_line("readyok\n");
@@ -115,7 +115,7 @@ engine::PollAnswer Session::take_during_search(const std::string& line) {
     case Command::Debug:
       break;
     default:
-      deferred_.push_back(line);
+      deferred_.push_back(Deferred{line, arrived_ms});
       break;
   }
   return engine::PollAnswer::Continue;
@@ -123,8 +123,9 @@ engine::PollAnswer Session::take_during_search(const std::string& line) {
 
 engine::PollAnswer Session::poll() {
   std::string line;
-  while (input_.try_pop(&line)) {
-    const engine::PollAnswer answer = take_during_search(line);
+  int64_t arrived_ms = -1;
+  while (input_.try_pop(&line, &arrived_ms)) {
+    const engine::PollAnswer answer = take_during_search(line, arrived_ms);
     if (answer != engine::PollAnswer::Continue) return answer;
   }
   if (input_.ended()) {
@@ -136,16 +137,17 @@ engine::PollAnswer Session::poll() {
 
 void Session::wait_for_release() {
   std::string line;
+  int64_t arrived_ms = -1;
   while (!released_ && !quit_) {
-    if (!input_.pop(&line)) {
+    if (!input_.pop(&line, &arrived_ms)) {
       quit_ = true;
       break;
     }
-    take_during_search(line);
+    take_during_search(line, arrived_ms);
   }
 }
 
-void Session::go(const GoCommand& cmd) {
+void Session::go(const GoCommand& cmd, int64_t arrived_ms) {
   const rules::Position& pos = engine::current_position();
   engine::Limits limits;
   const int64_t clock = pos.side == 0 ? cmd.wtime : cmd.btime;
@@ -159,6 +161,7 @@ void Session::go(const GoCommand& cmd) {
   limits.depth = depth_cap > 0 ? (cmd.depth > 0 ? std::min(cmd.depth, depth_cap) : depth_cap) : cmd.depth;
   limits.nodes = cmd.nodes;
   limits.ponder = cmd.ponder;
+  limits.clock_start_ms = arrived_ms;
   for (const std::string& text : cmd.search_moves) {
     rules::Move m;
     if (rules::parse_uci_move(pos, text, &m)) limits.search_moves.push_back(m);
@@ -190,13 +193,13 @@ void Session::go(const GoCommand& cmd) {
     out_line("bestmove %s\n", rules::move_to_uci(result.best).c_str());
   }
   engine::save_learning();
-  std::vector<std::string> later;
+  std::vector<Deferred> later;
   later.swap(deferred_);
-  for (const std::string& line : later)
-    if (!quit_ && !handle(line)) quit_ = true;
+  for (const Deferred& line : later)
+    if (!quit_ && !handle(line.text, line.arrived_ms)) quit_ = true;
 }
 
-bool Session::handle(std::string_view text) {
+bool Session::handle(std::string_view text, int64_t arrived_ms) {
   const CommandLine line = split_command(text);
   switch (line.command) {
     case Command::Uci: handshake(); break;
@@ -207,7 +210,7 @@ bool Session::handle(std::string_view text) {
       engine::new_game();
       break;
     case Command::Position: position(parse_position(line.args)); break;
-    case Command::Go: go(parse_go(line.args)); break;
+    case Command::Go: go(parse_go(line.args), arrived_ms); break;
     case Command::Quit: quit_ = true; break;
     // Without a search "stop" and "ponderhit" have nothing to act on.
     case Command::Stop: case Command::PonderHit: case Command::Debug: case Command::Register: case Command::None:
@@ -218,7 +221,8 @@ bool Session::handle(std::string_view text) {
 
 void Session::run() {
   std::string line;
-  while (!quit_ && input_.pop(&line)) handle(line);
+  int64_t arrived_ms = -1;
+  while (!quit_ && input_.pop(&line, &arrived_ms)) handle(line, arrived_ms);
   engine::write_game_record();
 }
 

@@ -22,8 +22,9 @@ class Session {
   void run();
   // Answers the "uci" line that switched the process into this mode.
   void answer_uci();
-  // Handles one line; false after "quit".
-  bool handle(std::string_view line);
+  // Handles one line that arrived at `arrived_ms` (clock_now_ms() of the
+  // seam; < 0: now); false after "quit".
+  bool handle(std::string_view line, int64_t arrived_ms = -1);
 
   // Caps for the fuzz target: every search's depth, and the hash size.
   int depth_cap = 0;
@@ -33,9 +34,9 @@ class Session {
   void handshake();
   void set_option(const OptionCommand& opt);
   void position(const PositionCommand& cmd);
-  void go(const GoCommand& cmd);
+  void go(const GoCommand& cmd, int64_t arrived_ms);
   engine::PollAnswer poll();
-  engine::PollAnswer take_during_search(const std::string& line);
+  engine::PollAnswer take_during_search(const std::string& line, int64_t arrived_ms);
   void report(const engine::Report& r);
   // After a search that must not answer yet: waits for "stop" or "ponderhit".
   void wait_for_release();
@@ -46,7 +47,11 @@ class Session {
   bool pondering_ = false;  // a "go ponder" search without its "ponderhit" yet
   bool released_ = false;   // "stop" or "ponderhit" came during the search
   bool quit_ = false;
-  std::vector<std::string> deferred_;  // lines that came during a search, handled after it
+  struct Deferred {
+    std::string text;
+    int64_t arrived_ms;
+  };
+  std::vector<Deferred> deferred_;  // lines that came during a search, handled after it
 };
 
 }  // namespace tamsin::uci

@@ -176,6 +176,26 @@ TEST_F(BookTest, WorkingDirectoryFirstThenTheInstalledDirectory) {
   book_data_dir = nullptr;
 }
 
+// The executable's data folder comes before the build tree's, and the first
+// book that opens decides even when it is empty.
+TEST_F(BookTest, InstalledFolderBeforeTheBuildTreesFolder) {
+  std::filesystem::create_directory("installed");
+  std::filesystem::create_directory("tree");
+  const std::string installed = (dir / "installed").string(), tree = (dir / "tree").string();
+  book_install_dir = installed.c_str();
+  book_data_dir = tree.c_str();
+  write_text("tree/tamsbook.w", record(key_text(), "d2d4", "3"));
+  ASSERT_EQ(probe_book(), 1);
+  EXPECT_EQ(chosen_from, 34);
+  write_text("installed/tamsbook.w", record(key_text(), "e2e4", "3"));
+  ASSERT_EQ(probe_book(), 1);
+  EXPECT_EQ(chosen_from, 35);
+  write_text("installed/tamsbook.w", "");
+  EXPECT_EQ(probe_book(), 0);
+  book_install_dir = nullptr;
+  book_data_dir = nullptr;
+}
+
 // What damaged books give; none of them reads past the candidate list or
 // stops the probe early except at the end of the file.
 TEST_F(BookTest, DamagedBooksAreReadSafely) {

@@ -1,7 +1,8 @@
 // The engine's input path on arbitrary bytes: the line reader, the pre-game
 // handshake (level, time, colour words, the first move), then line after line
-// through the move parser and the command words, with every listed and legal
-// reply played on the board. The engine does not think here: after each
+// through the console's reading (the move parser and the command words, then
+// the word "board" and algebraic moves, with --board mode's explanations when
+// the first byte is odd), with every listed and legal reply played on the board. The engine does not think here: after each
 // accepted reply the next line is read for the same side again.
 #include <fcntl.h>
 #include <unistd.h>
@@ -11,7 +12,9 @@
 #include "core/board.h"
 #include "core/notation.h"
 #include "movegen/replies.h"
+#include "driver/command_line.h"
 #include "driver/commands.h"
+#include "driver/console.h"
 #include "driver/game.h"
 #include "engine/reset.h"
 #include "driver/game_end.h"
@@ -36,6 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   time_increment = 0;
   time_left = 0;
   reset_game_state();
+  board_mode = size > 0 && (data[0] & 1) != 0;
   try {
     pregame_handshake();
     compute_keys();
@@ -44,13 +48,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int turns = 0; turns < 100000; ++turns) {
       build_piece_lists();
       list_replies();
+      take_console_view(ConsoleView::Listed);
       read_line_or_quit(line, sizeof line);
       if (is_take_back_word(line)) {
         take_back_pair();
         continue;
       }
-      parse_move(line, &input_from, &input_to);
+      read_console_line(line);
       if (is_listed_reply() && opponent_reply_legal(input_from, input_to)) {
+        console_opponent_move(input_from, input_to);
         apply_opponent_move(input_from, input_to);
         record_position();
         if (repetition_count() > 2 || dead_position()) break;
@@ -63,5 +69,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   set_io_fds(0, 1, 2);
   ::close(fd);
   command_handler = ignore_command;
+  board_mode = false;
   return 0;
 }

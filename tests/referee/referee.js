@@ -6,7 +6,10 @@
 //
 // Per game it checks: every Tamsin move is legal; the process does not crash;
 // it answers within its clock plus --margin seconds (a hang otherwise); its
-// clock, kept here, never falls below zero (a loss on time); every result line
+// clock, kept here, never falls below zero (a loss on time); with
+// --late-tolerance-ms N, no move arrives more than N ms after its clock ran
+// out, counted from the moment the line that started the clock was written
+// (a late move, which a GUI calling the flag scores as lost); every result line
 // is true; and "chess.txt", written when the harness ends a game with "exit",
 // holds exactly the moves played.
 //
@@ -47,6 +50,7 @@ function parseArgs(argv) {
     margin: 1.0,
     tolerance: 0.1,
     fmFactor: 1,
+    lateToleranceMs: null,
     keep: false,
     verbose: false,
     protocol: 'old',  // 'uci': tests/referee/uci.js plays the games
@@ -64,6 +68,7 @@ function parseArgs(argv) {
     else if (k === '--margin') a.margin = parseFloat(v());
     else if (k === '--tolerance') a.tolerance = parseFloat(v());
     else if (k === '--fm-factor') a.fmFactor = parseFloat(v());
+    else if (k === '--late-tolerance-ms') a.lateToleranceMs = parseFloat(v());
     else if (k === '--keep') a.keep = true;
     else if (k === '--protocol') a.protocol = v();
     else if (k === '--verbose') a.verbose = true;
@@ -90,6 +95,7 @@ class Proc {
   constructor(name, cmd, args, cwd) {
     this.name = name;
     this.lines = [];
+    this.arrivals = [];  // performance.now() of each line's arrival
     this.waiter = null;
     this.transcript = [];
     this.exited = null;
@@ -110,6 +116,7 @@ class Proc {
         this.partial = this.partial.slice(i + 1);
         this.transcript.push('< ' + line);
         this.lines.push(line);
+        this.arrivals.push(performance.now());
       }
       this.wake();
     });
@@ -133,6 +140,7 @@ class Proc {
   send(text) {
     this.transcript.push('> ' + text);
     if (this.exited === null) this.child.stdin.write(text + '\n');
+    this.sentAt = performance.now();
   }
   // The next line matching re (earlier lines are dropped). Resolves to
   // {line, match}, or {timeout:true} / {ended:true}.
@@ -141,8 +149,9 @@ class Proc {
     for (;;) {
       while (this.lines.length > 0) {
         const line = this.lines.shift();
+        const at = this.arrivals.shift();
         const m = re.exec(line);
-        if (m) return { line, match: m };
+        if (m) return { line, match: m, at };
       }
       if (this.exited !== null) return { ended: true };
       const left = deadline - Date.now();
@@ -232,7 +241,7 @@ async function playGame(args, g) {
   const seen = new Map();
   const history = [];
   const r = { game: g + 1, tamsinWhite, level: level.text, ponder, faults: [], result: null, reason: '', plies: 0,
-              enPassantByOpponent: 0 };
+              enPassantByOpponent: 0, minMarginMs: Infinity };
   const fault = (kind, detail) => r.faults.push({ kind, detail });
   // The opponent may be given more time (--fm-factor) to make it stronger.
   const fmLevel = { moves: level.moves, base: level.base * args.fmFactor, inc: level.inc * args.fmFactor };
@@ -283,11 +292,18 @@ async function playGame(args, g) {
     }
     for (;;) {
       if (tamsinToMove) {
-        const t0 = Date.now();
         const got = await tamsin.next(TAMSIN_MOVE_OR_RESULT, clock.tamsin + args.margin);
-        const spent = (Date.now() - t0) / 1000;
         if (got.ended) { fault('crash', `output ended: ${JSON.stringify(tamsin.exited)}`); break; }
         if (got.timeout) { fault('hang', `no move within ${(clock.tamsin + args.margin).toFixed(2)}s`); break; }
+        // As a GUI's clock runs: from the writing of the move or "go" to the
+        // arrival of the reply.
+        const spent = (got.at - tamsin.sentAt) / 1000;
+        const marginMs = (clock.tamsin - spent) * 1000;
+        r.minMarginMs = Math.min(r.minMarginMs, marginMs);
+        if (args.lateToleranceMs !== null && marginMs < -args.lateToleranceMs) {
+          fault('late', `${got.line} came ${(-marginMs).toFixed(1)} ms after the clock of ` +
+                `${(clock.tamsin * 1000).toFixed(1)} ms ran out`);
+        }
         if (tick('tamsin', spent)) fault('timeloss', `clock ${(clock.tamsin - level.inc).toFixed(2)}s after a move`);
         if (got.match[2]) {
           // A result line instead of a move: the engine has no move.
@@ -423,7 +439,8 @@ async function main() {
       const f = r.faults.map((x) => `${x.kind}: ${x.detail}`).join('; ');
       console.log(`game ${r.game} (${r.tamsinWhite ? 'white' : 'black'}, ${r.ponder}, ${r.level}): ` +
                   `${r.result || 'no result'} after ${r.plies} plies, clock ${r.clock.toFixed(2)}s` +
-                  `${r.enPassantByOpponent ? `, ${r.enPassantByOpponent} en passant` : ''}${f ? ' FAULT ' + f : ''}`);
+                  `${r.enPassantByOpponent ? `, ${r.enPassantByOpponent} en passant` : ''}` +
+                  `, closest ${r.minMarginMs.toFixed(1)} ms to the flag${f ? ' FAULT ' + f : ''}`);
       if (r.faults.length && r.transcript) console.log(r.transcript.split('\n').map((l) => '    ' + l).join('\n'));
     }
   }
@@ -437,11 +454,13 @@ async function main() {
     illegal: count('illegal'), crashes: count('crash'), hangs: count('hang'), timelosses: count('timeloss'),
     falseclaims: count('falseclaim'), protocol: count('protocol'), rejected: count('rejected'), records: count('record'), harness: count('harness'),
     enPassantByOpponent: results.reduce((n, r) => n + r.enPassantByOpponent, 0),
+    late: args.lateToleranceMs === null ? 'not counted' : count('late'), lateToleranceMs: args.lateToleranceMs,
+    closestToFlagMs: Math.round(Math.min(...results.map((r) => r.minMarginMs)) * 10) / 10,
     seconds: Math.round((Date.now() - started) / 1000),
   };
   console.log('summary ' + JSON.stringify(summary));
   const bad = summary.illegal + summary.crashes + summary.hangs + summary.timelosses + summary.falseclaims + summary.protocol +
-              summary.rejected + summary.records + summary.harness;
+              summary.rejected + summary.records + summary.harness + count('late');
   process.exit(bad ? 1 : 0);
 }
 

@@ -88,7 +88,7 @@ async function playGame(args, g, { Proc, parseLevel, Chess }) {
   const tamsinWhite = (g % 2 === 0) === (chess.turn() === 'w');
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tamsin-referee-uci-'));
   const r = { game: g + 1, tamsinWhite, level: level.text, ponder, faults: [], result: null, plies: 0,
-              enPassantByOpponent: 0, clock: 0 };
+              enPassantByOpponent: 0, clock: 0, minMarginMs: Infinity };
   const fault = (kind, detail) => r.faults.push({ kind, detail });
   const clock = { tamsin: level.base, fm: level.base };
   const movesMade = { tamsin: 0, fm: 0 };
@@ -104,7 +104,7 @@ async function playGame(args, g, { Proc, parseLevel, Chess }) {
       if (!got.line && got.line !== '') return got;
       if (!UCI_LINE.test(got.line) && got.line !== WELCOME) fault('protocol', `not a UCI line: ${JSON.stringify(got.line)}`);
       const m = re.exec(got.line);
-      if (m) return { line: got.line, match: m };
+      if (m) return { line: got.line, match: m, at: got.at };
     }
   };
   const ms = (s) => Math.max(0, Math.round(s * 1000));
@@ -161,16 +161,22 @@ async function playGame(args, g, { Proc, parseLevel, Chess }) {
       }
       if (movesMade.tamsin >= args.maxMoves && movesMade.fm >= args.maxMoves) { r.result = 'stopped'; r.score = 0.5; break; }
       if (tamsinToMove) {
-        const t0 = Date.now();
         if (pondering === null) {
           tamsin.send(positionLine());
           tamsin.send(goLine('go'));
         }
         const got = await expect(BESTMOVE, budget() + args.margin);
-        const spent = (Date.now() - t0) / 1000;
         pondering = null;
         if (got.ended) { fault('crash', `output ended: ${JSON.stringify(tamsin.exited)}`); break; }
         if (got.timeout) { fault('hang', `no bestmove within ${(budget() + args.margin).toFixed(2)}s`); break; }
+        // As a GUI's clock runs: from the writing of "go" or "ponderhit" to
+        // the arrival of the bestmove line.
+        const spent = (got.at - tamsin.sentAt) / 1000;
+        const marginMs = (budget() - spent) * 1000;
+        r.minMarginMs = Math.min(r.minMarginMs, marginMs);
+        if (args.lateToleranceMs !== null && marginMs < -args.lateToleranceMs) {
+          fault('late', `${got.line} came ${(-marginMs).toFixed(1)} ms after its ${(budget() * 1000).toFixed(1)} ms ran out`);
+        }
         if (tick('tamsin', spent)) fault('timeloss', `${spent.toFixed(3)}s spent, clock ${clock.tamsin.toFixed(3)}s`);
         const text = got.match[1];
         if (text === '0000') {
@@ -211,6 +217,7 @@ async function playGame(args, g, { Proc, parseLevel, Chess }) {
         // No bestmove may come while the engine ponders.
         while (tamsin.lines.length > 0) {
           const line = tamsin.lines.shift();
+          if (tamsin.arrivals) tamsin.arrivals.shift();
           if (!UCI_LINE.test(line)) fault('protocol', `not a UCI line: ${JSON.stringify(line)}`);
           if (BESTMOVE.test(line)) fault('protocol', `${line} while pondering, before ponderhit or stop`);
         }

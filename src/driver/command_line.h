@@ -1,0 +1,18 @@
+// The program's command line: --help, --version and --board; any other first
+// argument beginning with "-" ends the program at once with status 0.
+#pragma once
+
+namespace tamsin {
+
+// Set by --board: the console shows the board after every move and keeps the
+// thinking lines and other chatter out of the person's way.
+extern bool board_mode;
+
+constexpr int kKeepPlaying = -1;
+
+// Points book_install_dir at the data folder found from the executable's
+// location, then reads the first argument. Returns kKeepPlaying to start the games, or the
+// status the process ends with (after printing the help or the version).
+int read_command_line(int argc, char** argv);
+
+}  // namespace tamsin
