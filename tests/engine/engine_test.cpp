@@ -177,6 +177,20 @@ TEST_F(EngineSeam, TimeAndNodeLimitsHold) {
   EXPECT_LT(run.result.depth, deep.result.depth);
 }
 
+// A clock counts from the arrival of the line that started it: with most of
+// it gone before the search began, the search ends at the clock less the
+// reserve, well before the quarter of the clock it would take otherwise.
+TEST_F(EngineSeam, ClockCountsFromTheLineThatStartedIt) {
+  engine::set_position(fen(kPositions[2]), {});
+  Limits limits;
+  limits.time_left_ms = 4000;
+  limits.moves_to_go = 1;  // alone, the allocation would spend a third of a second or more
+  limits.clock_start_ms = engine::clock_now_ms() - 3900;
+  const SearchRun run = go(limits);
+  expect_legal(run);
+  EXPECT_LE(run.ms, 4000 - 3900 - 30 + kLatencyMs);
+}
+
 // A fixed time is used, not cut short at an early iteration.
 TEST_F(EngineSeam, FixedTimeIsSpent) {
   engine::set_position(fen(kPositions[2]), {});
