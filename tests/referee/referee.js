@@ -202,6 +202,22 @@ function deadByEngineRule(chess) {
   return shade(minors[0]) === shade(minors[1]);
 }
 
+// Fairy-Max's next move, played on the referee's board: { mv, spent }.
+// Throws when it gives none within `seconds` or an illegal one.
+async function fairyMaxMove(fm, chess, seconds) {
+  const t0 = Date.now();
+  const got = await fm.next(/^move (\S+)$/, seconds);
+  const spent = (Date.now() - t0) / 1000;
+  if (!got.line) throw new Error(`fairymax gave no move (${got.ended ? 'ended' : 'timeout'})`);
+  const text = got.match[1];
+  let mv = null;
+  try {
+    mv = chess.move({ from: text.slice(0, 2), to: text.slice(2, 4), promotion: text[4] });
+  } catch (e) { mv = null; }
+  if (!mv) throw new Error(`fairymax played ${text}, illegal in ${chess.fen()}`);
+  return { mv, spent };
+}
+
 function moveText(m) {
   return m.from + m.to + (m.promotion ? m.promotion : '');
 }
@@ -358,18 +374,9 @@ async function playGame(args, g) {
         fm.send(text);
         tamsinToMove = false;
       } else {
-        const t0 = Date.now();
-        const got = await fm.next(/^move (\S+)$/, Math.max(clock.fm, 1) + 30);
-        const spent = (Date.now() - t0) / 1000;
-        if (!got.line) throw new Error(`fairymax gave no move (${got.ended ? 'ended' : 'timeout'})`);
+        const { mv, spent } = await fairyMaxMove(fm, chess, Math.max(clock.fm, 1) + 30);
         tick('fm', spent);
         if (clock.fm < 0.5) clock.fm = 0.5; // the opponent's clock is not judged
-        const text = got.match[1];
-        let mv = null;
-        try {
-          mv = chess.move({ from: text.slice(0, 2), to: text.slice(2, 4), promotion: text[4] });
-        } catch (e) { mv = null; }
-        if (!mv) throw new Error(`fairymax played ${text}, illegal in ${chess.fen()}`);
         if (mv.flags.includes('e')) r.enPassantByOpponent += 1;
         r.plies += 1;
         remember();
@@ -433,7 +440,7 @@ async function main() {
   async function worker() {
     while (nextGame < args.games) {
       const g = nextGame++;
-      const r = args.protocol === 'uci' ? await require('./uci').playGame(args, g, { Proc, parseLevel, Chess })
+      const r = args.protocol === 'uci' ? await require('./uci').playGame(args, g, { Proc, parseLevel, Chess, fairyMaxMove })
                                         : await playGame(args, g);
       results.push(r);
       const f = r.faults.map((x) => `${x.kind}: ${x.detail}`).join('; ');

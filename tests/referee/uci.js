@@ -78,7 +78,7 @@ function recordMoves(text) {
   return body.flatMap((l) => l.split(/\s+/).slice(1).filter((w) => w && w !== '...'));
 }
 
-async function playGame(args, g, { Proc, parseLevel, Chess }) {
+async function playGame(args, g, { Proc, parseLevel, Chess, fairyMaxMove }) {
   const list = openings();
   const fen = list[Math.floor(g / 2) % list.length];
   // Colours alternate fastest, then openings and time controls together, then pondering.
@@ -202,16 +202,9 @@ async function playGame(args, g, { Proc, parseLevel, Chess }) {
         }
         tamsinToMove = false;
       } else {
-        const t0 = Date.now();
-        const got = await fm.next(/^move (\S+)$/, Math.max(clock.fm, 1) + 30);
-        const spent = (Date.now() - t0) / 1000;
-        if (!got.line) throw new Error(`fairymax gave no move (${got.ended ? 'ended' : 'timeout'})`);
+        const { mv, spent } = await fairyMaxMove(fm, chess, Math.max(clock.fm, 1) + 30);
         tick('fm', spent);
         if (clock.fm < 0.5) clock.fm = 0.5; // the opponent's clock is not judged
-        const text = got.match[1];
-        let mv = null;
-        try { mv = chess.move({ from: text.slice(0, 2), to: text.slice(2, 4), promotion: text[4] }); } catch (e) { mv = null; }
-        if (!mv) throw new Error(`fairymax played ${text}, illegal in ${chess.fen()}`);
         if (mv.flags.includes('e')) r.enPassantByOpponent += 1;
         r.plies += 1;
         // No bestmove may come while the engine ponders.
