@@ -1,5 +1,11 @@
 # One-command entry points over CMake.
-#   make play   build the Release engine and start it (board shown, no chatter)
+#   make play   build the plain Release engine and start it (board shown, no chatter)
+#   make release  the plain Release build in build/release
+#   make pgo    Release with link-time and profile-guided optimisation
+#               (profile from the benchmark and a short self-play) in
+#               build/pgo; NATIVE=1 tunes it for this processor. Measured
+#               no faster than plain Release on this code (README), so play
+#               uses the plain build.
 #   make test   install what is missing, build and run the whole test suite
 #               (unit tests, games against Fairy-Max, hostile input, fuzzing)
 #   make install [PREFIX=/usr/local]   binary, books, manual page, xboard registration
@@ -7,7 +13,7 @@
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: deps deps-build release play install deb test test-release test-sanitize fuzz-short fuzz clean
+.PHONY: deps deps-build release pgo play install deb test test-release test-sanitize fuzz-short fuzz clean
 
 deps:
 	@bash scripts/setup-deps.sh test
@@ -18,6 +24,26 @@ deps-build:
 release: deps-build
 	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DTAMSIN_BUILD_TESTS=OFF >/dev/null
 	cmake --build build/release -j $(JOBS)
+
+PGO_BUILD := build/pgo
+PGO_PROFILE := $(CURDIR)/build/pgo-profile
+PGO_CMAKE = cmake -S . -B $(PGO_BUILD) -DCMAKE_BUILD_TYPE=Release -DTAMSIN_BUILD_TESTS=OFF \
+	-DTAMSIN_LTO=ON -DTAMSIN_PGO_DIR=$(PGO_PROFILE) -DTAMSIN_NATIVE=$(if $(NATIVE),ON,OFF)
+PGO_SOURCES := $(shell find src tools -name '*.cpp' -o -name '*.h') CMakeLists.txt
+
+# Both passes build in the same directory, so the profile's object names match.
+$(PGO_BUILD)/stamp: $(PGO_SOURCES) | deps-build
+	rm -rf $(PGO_PROFILE)
+	$(PGO_CMAKE) -DTAMSIN_PGO=generate >/dev/null
+	cmake --build $(PGO_BUILD) -j $(JOBS) --target tamsin bench
+	$(PGO_BUILD)/bench >/dev/null
+	python3 tests/e2e/selfplay.py $(PGO_BUILD)/tamsin --level "level 0 0:04 0" --base 4 --inc 0.1 \
+		--max-moves 60 --ponder hard >/dev/null
+	$(PGO_CMAKE) -DTAMSIN_PGO=use >/dev/null
+	cmake --build $(PGO_BUILD) -j $(JOBS) --target tamsin bench
+	touch $@
+
+pgo: $(PGO_BUILD)/stamp
 
 play: release
 	@./build/release/tamsin --board

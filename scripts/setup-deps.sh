@@ -5,7 +5,7 @@
 # packages (tests/referee/package-lock.json).
 set -euo pipefail
 mode="${1:-test}"
-packages=(cmake g++ make)
+packages=(cmake g++ make python3)
 if [ "$mode" = test ]; then
   packages+=(libgtest-dev python3 nodejs npm fairymax clang libclang-rt-14-dev time dpkg-dev groff-base)
 fi

@@ -2,7 +2,10 @@
 // the time and the nodes per second. The node counts depend only on the
 // code, so they double as the search's signature.
 //
-//   bench [iteration]          (default 11: ten plies after the one-ply pass)
+//   bench [iteration [lines-file]]  (default 11: ten plies after the one-ply
+//                              pass; the thinking lines go to lines-file, so
+//                              that tools/compare_speed.py can check that two
+//                              builds print alike)
 //   bench --table iteration    prints the signature table for that iteration
 //   bench --check FILE         searches at the table's iteration and exits 1
 //                              unless every position's node count matches
@@ -160,6 +163,14 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--check") == 0) return check_table(argv[2]);
   if (argc == 3 && std::strcmp(argv[1], "--table") == 0) return print_table(std::atoi(argv[2]));
   const int iteration = argc > 1 ? std::atoi(argv[1]) : 11;
+  if (argc > 2) {
+    const int lines_fd = ::open(argv[2], O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (lines_fd < 0) {
+      std::fprintf(stderr, "cannot write %s\n", argv[2]);
+      return 1;
+    }
+    set_io_fds(0, lines_fd, null_fd);
+  }
   long long total_nodes = 0;
   double total_seconds = 0;
   for (const BenchPosition& p : kPositions) {

@@ -6,7 +6,7 @@
 
 namespace tamsin {
 
-uint8_t attack_map[24 * 128 * 128];
+CellSet attack_bits[ATTACK_KINDS][128];
 int32_t direction_of_table[155];
 int32_t rank_distance[99 * 99];
 int32_t file_distance[99 * 99];
@@ -28,42 +28,40 @@ void init_distance_tables() {
 namespace {
 
 inline bool on_board(int t) { return t >= 21 && t <= 98 && board[t] != OFF_BOARD; }
-inline void set_attack(int code, int from, int to) { attack_map[(code * 128 + from) * 128 + to] = 1; }
+inline void set_attack(AttackKind kind, int from, int to) {
+  attack_bits[kind][from] |= CellSet{1} << to;
+}
 
 }  // namespace
 
+static_assert(attack_kind_of_code[E_ROOK] == ROOK && attack_kind_of_code[E_KNIGHT] == KNIGHT &&
+              attack_kind_of_code[E_BISHOP] == BISHOP && attack_kind_of_code[E_QUEEN] == QUEEN &&
+              attack_kind_of_code[E_KING] == KING && attack_kind_of_code[E_PAWN] == PAWN_UP);
+static_assert(attack_kind_of_code[O_ROOK] == ROOK && attack_kind_of_code[O_KNIGHT] == KNIGHT &&
+              attack_kind_of_code[O_BISHOP] == BISHOP && attack_kind_of_code[O_QUEEN] == QUEEN &&
+              attack_kind_of_code[O_KING] == KING && attack_kind_of_code[O_PAWN] == PAWN_DOWN);
+
 void init_attack_tables() {
-  for (uint8_t& v : attack_map) v = 0;
+  for (auto& row : attack_bits)
+    for (CellSet& reach : row) reach = 0;
   for (int f = 21; f <= 98; ++f) {
     for (int d : KNIGHT_STEPS) {
-      if (on_board(f + d)) {
-        set_attack(E_KNIGHT, f, f + d);
-        set_attack(O_KNIGHT, f, f + d);
-      }
+      if (on_board(f + d)) set_attack(KNIGHT, f, f + d);
     }
     for (int d : ROOK_DIRECTIONS) {
       for (int t = f + d; on_board(t); t += d) {
-        set_attack(E_ROOK, f, t);
-        set_attack(O_ROOK, f, t);
-        set_attack(E_QUEEN, f, t);
-        set_attack(O_QUEEN, f, t);
-        if (t == f + d) {
-          set_attack(E_KING, f, t);
-          set_attack(O_KING, f, t);
-        }
+        set_attack(ROOK, f, t);
+        set_attack(QUEEN, f, t);
+        if (t == f + d) set_attack(KING, f, t);
       }
     }
     for (int d : BISHOP_DIRECTIONS) {
       for (int t = f + d; on_board(t); t += d) {
-        set_attack(E_BISHOP, f, t);
-        set_attack(O_BISHOP, f, t);
-        set_attack(E_QUEEN, f, t);
-        set_attack(O_QUEEN, f, t);
+        set_attack(BISHOP, f, t);
+        set_attack(QUEEN, f, t);
         if (t == f + d) {
-          set_attack(E_KING, f, t);
-          set_attack(O_KING, f, t);
-          if (d == 9 || d == 11) set_attack(E_PAWN, f, t);
-          else set_attack(O_PAWN, f, t);
+          set_attack(KING, f, t);
+          set_attack(d == 9 || d == 11 ? PAWN_UP : PAWN_DOWN, f, t);
         }
       }
     }

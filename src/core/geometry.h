@@ -17,9 +17,20 @@ inline constexpr int QUEEN_DIRECTIONS[8] = {ROOK_DIRECTIONS[0],   ROOK_DIRECTION
 inline constexpr int KNIGHT_STEPS[8] = {8, -8, 12, -12, 19, -19, 21, -21};
 inline constexpr int KING_STEPS[8] = {9, 10, 11, 1, -9, -10, -11, -1};
 
-// attack_map[(code*128 + from)*128 + to]
-// One byte an entry (0 or 1): the table stays small enough for the caches.
-extern uint8_t attack_map[24 * 128 * 128];
+// Empty-board attacks by reach kind: attack_bits[kind][from] holds bit `to`
+// for each cell reached. Codes of the two sides that reach alike (all but the pawns)
+// share a kind, so the whole table is 14 KB and stays in the first-level cache.
+enum AttackKind : uint8_t { NO_REACH, PAWN_UP, PAWN_DOWN, KNIGHT, BISHOP, ROOK, QUEEN, KING, ATTACK_KINDS };
+// Bishops, rooks and queens reach along lines that pieces between can block.
+constexpr bool is_slider_kind(int kind) { return kind >= BISHOP && kind <= QUEEN; }
+__extension__ typedef unsigned __int128 CellSet;  // bit c for board cell c (0..127)
+extern CellSet attack_bits[ATTACK_KINDS][128];
+inline constexpr uint8_t attack_kind_of_code[24] = {
+    NO_REACH, NO_REACH,  NO_REACH, NO_REACH, NO_REACH, NO_REACH, NO_REACH, NO_REACH,
+    NO_REACH, ROOK,      KNIGHT,   BISHOP,   QUEEN,    KING,     PAWN_UP,  NO_REACH,  // 9..14 engine
+    NO_REACH, PAWN_DOWN, ROOK,     KNIGHT,   BISHOP,   QUEEN,    KING,     NO_REACH,  // 17..22 opponent
+};
+
 // direction_of[diff + 77] for diff = to - from in -77..77
 extern int32_t direction_of_table[155];
 extern int32_t rank_distance[99 * 99];
@@ -28,7 +39,10 @@ extern int32_t king_tropism[99 * 99];
 // Ordering score of a capture: capture_order[attacker code * 32 + victim code].
 extern int32_t capture_order[32 * 32];
 
-inline int32_t attacks(int code, int from, int to) { return attack_map[(code * 128 + from) * 128 + to]; }
+// Whether a piece of the given code (0..23) on from reaches to (0..127) on an empty board.
+inline int32_t attacks(int code, int from, int to) {
+  return static_cast<int32_t>((attack_bits[attack_kind_of_code[code]][from] >> to) & 1);
+}
 inline int32_t direction_of(int diff) { return direction_of_table[diff + 77]; }
 
 void init_distance_tables();

@@ -4,8 +4,9 @@
 #include "eval/eval.h"
 
 #include <algorithm>
-#include <iterator>
+#include <bit>
 #include <cstdint>
+#include <iterator>
 
 #include "core/board.h"
 #include "core/geometry.h"
@@ -29,34 +30,35 @@ constexpr const int (&knight_steps)[8] = KNIGHT_STEPS;
 constexpr const int (&bishop_rays)[4] = BISHOP_DIRECTIONS;
 constexpr const int (&rook_rays)[4] = ROOK_DIRECTIONS;
 
-// Mobility is counted on the side's fill index, starting at the block of the
-// current (raised) ply, so the move store itself is never written.
+// Mobility is counted locally and left on the side's fill index, as an offset
+// from the block of the current (raised) ply, so the move store itself is
+// never written.
 template <class Side>
 int knight_mobility_count(int s) {
-  int32_t& fill = Side::fill();
-  fill = block_start(ply);
+  int count = 0;
   for (int d : knight_steps) {
     const int cell = board[s + d];
-    if (cell == EMPTY || (cell & Side::enemy_bit)) ++fill;
+    if (cell == EMPTY || (cell & Side::enemy_bit)) ++count;
   }
-  return fill - block_start(ply);
+  Side::fill() = block_start(ply) + count;
+  return count;
 }
 
 // Empty squares up to the first occupied cell of each ray, plus one for each
 // ray that ends on an enemy piece. Off-board cells stop a ray and count nothing.
 template <class Side>
 int slider_mobility_count(int s, const int (&rays)[4]) {
-  int32_t& fill = Side::fill();
-  fill = block_start(ply);
+  int count = 0;
   for (int d : rays) {
     int t = s + d;
     while (board[t] == EMPTY) {
-      ++fill;
+      ++count;
       t += d;
     }
-    if (board[t] & Side::enemy_bit) ++fill;
+    if (board[t] & Side::enemy_bit) ++count;
   }
-  return fill - block_start(ply);
+  Side::fill() = block_start(ply) + count;
+  return count;
 }
 
 // No enemy pawn attacks s now or after one or two advances. Only asked where
@@ -94,15 +96,15 @@ bool rook_behind(int s) {
   return false;
 }
 
+// Terms of the side's knight, bishop, rook or queen (code) on s, in the
+// side's favour.
 template <class Side>
-int piece_terms(int s) {
+[[gnu::always_inline]] inline int piece_terms(int s, int code) {
   using Enemy = typename Side::Enemy;
-  const int code = board[s];
   const bool knight = code == Side::knight, bishop = code == Side::bishop;
-  const bool rook = code == Side::rook, queen = code == Side::queen;
-  if (!knight && !bishop && !rook && !queen) return 0;
+  const bool rook = code == Side::rook;
 
-  int v = 0;  // in the side's favour
+  int v = 0;
   const int weight = Side::outpost_weight()[s];
   if (weight != 0 && safe_from_enemy_pawns<Side>(s)) v += (knight ? 150 : 100) * weight;
   if ((knight || bishop) && Side::rank(s) == 1) v -= 110;
@@ -126,44 +128,108 @@ int piece_terms(int s) {
     else if (open == 1) v += rook ? 100 : 50;
     if (Side::rank(s) == 7) v += rook ? 400 : 200;
   }
-  return Side::sign * v;
+  return v;
 }
 
+// Whether code is a knight, bishop, rook or queen of the side.
+template <class Side>
+constexpr bool has_piece_terms(int code) {
+  return code == Side::knight || code == Side::bishop || code == Side::rook || code == Side::queen;
+}
+
+// The terms of the piece on s, in the side's favour (0 for anything but a
+// knight, bishop, rook or queen of the side).
+template <class Side>
+int square_terms(int s) {
+  const int code = board[s];
+  return has_piece_terms<Side>(code) ? piece_terms<Side>(s, code) : 0;
+}
+
+// Attacks of the enemy's pieces on the five squares beside and ahead of
+// Side's king k (in the order k + 1, k - 1, k + F - 1, k + F, k + F + 1): for
+// each distinct enemy piece added, the number of those squares it attacks.
+// Its empty-board reach, shifted down to the lowest cell of the zone, is
+// intersected with the zone first, so only a slider that reaches one of the
+// squares has its line looked at.
+template <class Side>
+class KingZone {
+ public:
+  explicit KingZone(int k) : base_(k + kLow) {}
+
+  // The enemy piece p on c, each distinct square once, in list order.
+  void add(int c, int p) {
+    const int kind = attack_kind_of_code[p];
+    for (uint32_t hits = static_cast<uint32_t>(attack_bits[kind][c] >> base_) & kLayout.bits; hits != 0;
+         hits &= hits - 1) {
+      const int bit = std::countr_zero(hits);
+      if (is_slider_kind(kind) && !clear_line(c, base_ + bit)) continue;
+      ++count_;
+      if (kLayout.order[bit] >= last_order_) {
+        last_order_ = kLayout.order[bit];
+        last_attacker_ = c;
+      }
+    }
+  }
+
+  int attackers() const { return count_; }
+
+  // Leaves the attack hint of the (raised) ply on the last attacker in list
+  // order of the last square in the zone's order that is attacked, as
+  // square-by-square attack tests would leave it.
+  void leave_hint() const {
+    if (count_ > 0 && ply >= 0 && ply < static_cast<int>(std::size(attacker_hint))) attacker_hint[ply] = last_attacker_;
+  }
+
+ private:
+  static constexpr int F = Side::pawn_step;
+  static constexpr int kZone[5] = {1, -1, F - 1, F, F + 1};
+  static constexpr int kLow = F > 0 ? -1 : F - 1;  // lowest offset of the zone
+  // The zone's cells as bits above the lowest, and each bit's place in the order.
+  struct Layout {
+    uint32_t bits = 0;
+    int8_t order[32] = {};
+  };
+  static constexpr Layout kLayout = [] {
+    Layout z;
+    for (int i = 0; i < 5; ++i) {
+      z.bits |= uint32_t{1} << (kZone[i] - kLow);
+      z.order[kZone[i] - kLow] = static_cast<int8_t>(i);
+    }
+    return z;
+  }();
+
+  int base_;
+  int count_ = 0;
+  int last_order_ = -1;
+  int last_attacker_ = 0;
+};
+
 struct PieceTally {
-  int score = 0;
+  int score = 0;  // in the side's favour
   int bishops = 0;
   int queens = 0;
 };
 
+// The side's piece terms, bishops and queens, and, in the same walk of its
+// list, its pieces' attacks on the enemy king's zone.
 template <class Side>
-PieceTally side_pieces() {
+PieceTally side_pieces(KingZone<typename Side::Enemy>& enemy_zone) {
   PieceTally tally;
-  for_each_listed_square<Side>([&tally](int s) {
-    if (board[s] == Side::bishop) ++tally.bishops;
-    if (board[s] == Side::queen) ++tally.queens;
-    tally.score += piece_terms<Side>(s);
+  for_each_listed_square<Side>([&](int s) {
+    const int code = board[s];
+    if (!Side::owns(code)) return;
+    enemy_zone.add(s, code);
+    if (!has_piece_terms<Side>(code)) return;
+    if (code == Side::bishop) ++tally.bishops;
+    if (code == Side::queen) ++tally.queens;
+    tally.score += piece_terms<Side>(s, code);
   });
   return tally;
 }
 
-// Distinct enemy pieces attacking x. The attack test (hint first) is asked
-// before the list is counted. Should the raised ply lie beyond the hint cells,
-// the count alone decides; the result is the same.
+// The danger index of Side's king with `attackers` counted by its KingZone.
 template <class Side>
-int enemy_attackers(int x) {
-  const bool hint_ok = ply >= 0 && ply < static_cast<int>(std::size(attacker_hint));
-  if (hint_ok && !Side::attacked_by_enemy(x)) return 0;
-  int count = 0;
-  for_each_listed_square<typename Side::Enemy>([&](int c) {
-    if (!Side::enemy_piece_attacks(c, x)) return;
-    ++count;
-    if (hint_ok) attacker_hint[ply] = c;
-  });
-  return count;
-}
-
-template <class Side>
-int danger_index() {
+int danger_index(int attackers) {
   constexpr int F = Side::pawn_step;
   const int k = Side::king_sq();
   int index = Side::king_danger_base()[k];
@@ -180,23 +246,41 @@ int danger_index() {
     if (!pawn_on_walk(Side::pawn, k + F - 1, F, ahead) && !pawn_on_walk(Side::pawn, k + F + 1, F, ahead)) ++index;
   }
 
-  int attackers = 0;
-  for (int x : {k + 1, k - 1, k + F - 1, k + F, k + F + 1}) attackers += enemy_attackers<Side>(x);
   index += attackers * attackers;
   return std::min(index, max_danger_index);
 }
 
-// King safety while the enemy has a queen, centralisation otherwise.
+// The danger index on its own: the enemy's list walked for the zone alone.
 template <class Side>
-int king_term(bool enemy_has_queen) {
-  const int cost = enemy_has_queen ? king_danger_curve[danger_index<Side>()] : 46 * centre_distance(Side::king_sq());
-  return -Side::sign * cost;
+int danger_index() {
+  using Enemy = typename Side::Enemy;
+  KingZone<Side> zone(Side::king_sq());
+  for_each_listed_square<Enemy>([&zone](int c) {
+    if (Enemy::owns(board[c])) zone.add(c, board[c]);
+  });
+  zone.leave_hint();
+  return danger_index<Side>(zone.attackers());
+}
+
+// King safety while the enemy has a queen, centralisation otherwise; in the
+// side's favour (a cost).
+template <class Side>
+int king_term(bool enemy_has_queen, const KingZone<Side>& zone) {
+  if (!enemy_has_queen) return -46 * centre_distance(Side::king_sq());
+  zone.leave_hint();
+  return -king_danger_curve[danger_index<Side>(zone.attackers())];
 }
 
 template <class Side>
 int bishop_pair(const PieceTally& tally) {
   if (tally.bishops != 2) return 0;
-  return Side::sign * (tally.queens > 0 ? 300 : 400);
+  return tally.queens > 0 ? 300 : 400;
+}
+
+// Everything of the side but its pawn structure, in the side's favour.
+template <class Side>
+int side_terms(const PieceTally& own, const PieceTally& enemy, const KingZone<Side>& zone) {
+  return own.score + king_term<Side>(enemy.queens > 0, zone) + bishop_pair<Side>(own);
 }
 
 }  // namespace
@@ -206,8 +290,8 @@ int centre_distance(int s) {
   return part(s % 10) + part(s / 10 - 1);
 }
 
-int engine_piece_terms(int s) { return piece_terms<EngineEval>(s); }
-int opp_piece_terms(int s) { return piece_terms<OppEval>(s); }
+int engine_piece_terms(int s) { return EngineEval::sign * square_terms<EngineEval>(s); }
+int opp_piece_terms(int s) { return OppEval::sign * square_terms<OppEval>(s); }
 int engine_danger_index() { return danger_index<EngineEval>(); }
 int opp_danger_index() { return danger_index<OppEval>(); }
 
@@ -220,12 +304,15 @@ int evaluate(uint32_t key_lo, uint32_t key_hi, uint32_t pawn_key_lo, uint32_t pa
   ++ply;
   opp_in_check_flag = 0;
   in_check_flag = 0;
-  const PieceTally engine = side_pieces<EngineEval>();
-  const PieceTally opp = side_pieces<OppEval>();
-  score += engine.score + opp.score;
-  score += king_term<EngineEval>(opp.queens > 0);
-  score += king_term<OppEval>(engine.queens > 0);
-  score += bishop_pair<EngineEval>(engine) + bishop_pair<OppEval>(opp);
+  KingZone<EngineEval> engine_zone(engine_king_sq);
+  KingZone<OppEval> opp_zone(opp_king_sq);
+  const PieceTally engine = side_pieces<EngineEval>(opp_zone);
+  const PieceTally opp = side_pieces<OppEval>(engine_zone);
+  // The engine's king term is worked out before the opponent's (both leave
+  // the attack hint of the raised ply).
+  const int engine_terms = side_terms<EngineEval>(engine, opp, engine_zone);
+  const int opp_terms = side_terms<OppEval>(opp, engine, opp_zone);
+  score += EngineEval::sign * engine_terms + OppEval::sign * opp_terms;
   --ply;
 
   const int total = score + pawn_structure(pawn_key_lo, pawn_key_hi);

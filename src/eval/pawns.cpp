@@ -91,16 +91,17 @@ int pawn_structure(uint32_t pawn_key_lo, uint32_t pawn_key_hi) {
   EvalCacheEntry& entry = pawn_cache[pawn_key_lo & EVAL_CACHE_MASK];
   if (use_cache && entry.lo == pawn_key_lo && entry.hi == pawn_key_hi) return entry.score;
 
-  int score = 0;
+  int engine_score = 0, opp_score = 0;  // each in its side's favour
   for (int file = 1; file <= 8; ++file) {
     FileTally engine, opp;
     for (int s = 30 + file; s <= 80 + file; s += 10) {
-      if (board[s] == E_PAWN) score += EngineEval::sign * pawn_terms<EngineEval>(s, engine);
-      else if (board[s] == O_PAWN) score += OppEval::sign * pawn_terms<OppEval>(s, opp);
+      if (board[s] == E_PAWN) engine_score += pawn_terms<EngineEval>(s, engine);
+      else if (board[s] == O_PAWN) opp_score += pawn_terms<OppEval>(s, opp);
     }
-    score += EngineEval::sign * file_penalties(engine, opp.pawns > 0);
-    score += OppEval::sign * file_penalties(opp, engine.pawns > 0);
+    engine_score += file_penalties(engine, opp.pawns > 0);
+    opp_score += file_penalties(opp, engine.pawns > 0);
   }
+  const int score = EngineEval::sign * engine_score + OppEval::sign * opp_score;
 
   if (use_cache) entry = {pawn_key_lo, pawn_key_hi, static_cast<int16_t>(score)};
   return score;

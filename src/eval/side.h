@@ -29,8 +29,6 @@ struct EngineEval : EngineSide {
   // enemy's home rank.
   static constexpr bool short_of_last_rank(int t) { return t <= 88; }
 
-  static int attacked_by_enemy(int x) { return opp_attacks_square(x); }
-  static bool enemy_piece_attacks(int c, int x) { return opp_piece_attacks(c, x) != 0; }
 
   static const SquareTable& knight_table() { return engine_knight_table; }
   static const SquareTable& outpost_weight() { return engine_outpost_weight; }
@@ -45,8 +43,6 @@ struct OppEval : OppSide {
   static constexpr int rank(int s) { return 10 - s / 10; }
   static constexpr bool short_of_last_rank(int t) { return t >= 31; }
 
-  static int attacked_by_enemy(int x) { return engine_attacks_square(x); }
-  static bool enemy_piece_attacks(int c, int x) { return engine_piece_attacks(c, x) != 0; }
 
   static const SquareTable& knight_table() { return opp_knight_table; }
   static const SquareTable& outpost_weight() { return opp_outpost_weight; }

@@ -18,86 +18,109 @@ constexpr const int (&kQueenDirs)[8] = QUEEN_DIRECTIONS;
 constexpr const int (&kKnightSteps)[8] = KNIGHT_STEPS;
 constexpr const int (&kKingSteps)[8] = KING_STEPS;
 
+// The generators work on a local copy of the fill index and of the bound of
+// the ply's block, so the stores into the move store cannot make the compiler
+// reload them; the program-wide fill index is written back once.
+struct Fill {
+  int next;   // next free slot
+  int limit;  // first slot past the ply's block (and inside the store)
+
+  explicit Fill(int start)
+      : next(start), limit(block_start(ply) + BLOCK_SIZE < MOVE_STORE_SIZE ? block_start(ply) + BLOCK_SIZE
+                                                                           : MOVE_STORE_SIZE) {}
+  // The same bounds as append_move: never past the ply's block.
+  void add(int from, int to, int score) {
+    if (next < 0 || next >= limit) return;
+    move_from[next] = from;
+    move_to[next] = to;
+    move_score[next] = score;
+    ++next;
+  }
+};
+
 template <class S>
-inline void add_quiet(int to) {
-  append_move(S::fill(), gen_from, to, history[gen_from * 256 + to]);
+inline void add_quiet(Fill& fill, int from, int to) {
+  fill.add(from, to, history[from * 256 + to]);
+}
+
+// A capture of whatever enemy piece stands on to (an own piece or the border
+// adds nothing).
+template <class S>
+inline void add_capture(Fill& fill, int from, int to) {
+  const int victim = board[to];
+  if ((victim & S::enemy_bit) != 0 && victim != OFF_BOARD) fill.add(from, to, capture_order[board[from] * 32 + victim]);
 }
 
 template <class S, GenMode M, int N>
-inline void slide(const int (&dirs)[N]) {
-  const int f = gen_from;
+inline void slide(Fill& fill, int f, const int (&dirs)[N]) {
   for (int d : dirs) {
     int t = f + d;
     while (board[t] == EMPTY) {
-      if constexpr (M != GenMode::Captures) add_quiet<S>(t);
+      if constexpr (M != GenMode::Captures) add_quiet<S>(fill, f, t);
       t += d;
     }
-    if constexpr (M != GenMode::Quiet) {
-      gen_to = t;
-      S::add_capture();
-    }
+    if constexpr (M != GenMode::Quiet) add_capture<S>(fill, f, t);
   }
 }
 
 template <class S, GenMode M, int N>
-inline void step(const int (&steps)[N]) {
-  const int f = gen_from;
+inline void step(Fill& fill, int f, const int (&steps)[N]) {
   for (int d : steps) {
     const int t = f + d;
-    gen_to = t;
     if (board[t] == EMPTY) {
-      if constexpr (M != GenMode::Captures) add_quiet<S>(t);
+      if constexpr (M != GenMode::Captures) add_quiet<S>(fill, f, t);
     } else if constexpr (M != GenMode::Quiet) {
-      S::add_capture();
+      add_capture<S>(fill, f, t);
     }
   }
 }
 
 template <class S, GenMode M>
-inline void pawn_moves() {
-  const int f = gen_from;
+inline void pawn_moves(Fill& fill, int f) {
   const int one = f + S::pawn_step;
   const int two = f + 2 * S::pawn_step;
   if constexpr (M != GenMode::Quiet) {
-    gen_to = f + S::pawn_capture_first;
-    S::add_capture();
-    gen_to = f + S::pawn_capture_second;
-    S::add_capture();
+    add_capture<S>(fill, f, f + S::pawn_capture_first);
+    add_capture<S>(fill, f, f + S::pawn_capture_second);
   }
   if constexpr (M == GenMode::All) {
     if (board[one] == EMPTY) {
-      add_quiet<S>(one);
-      if (S::on_double_push_rank(f) && board[two] == EMPTY && !S::double_push_blocked_beside(f)) add_quiet<S>(two);
+      add_quiet<S>(fill, f, one);
+      if (S::on_double_push_rank(f) && board[two] == EMPTY && !S::double_push_blocked_beside(f))
+        add_quiet<S>(fill, f, two);
     }
   } else if constexpr (M == GenMode::Captures) {
-    if (S::capture_mode_promotion_push(f) && board[one] == EMPTY)
-      append_move(S::fill(), f, one, PROMOTION_PUSH_SCORE);
+    if (S::capture_mode_promotion_push(f) && board[one] == EMPTY) fill.add(f, one, PROMOTION_PUSH_SCORE);
   } else {
     if (S::quiet_single_push(f) && board[one] == EMPTY) {
-      add_quiet<S>(one);
-      if (S::on_double_push_rank(f) && board[two] == EMPTY && !S::double_push_blocked_beside(f)) add_quiet<S>(two);
+      add_quiet<S>(fill, f, one);
+      if (S::on_double_push_rank(f) && board[two] == EMPTY && !S::double_push_blocked_beside(f))
+        add_quiet<S>(fill, f, two);
     }
   }
 }
 
 template <class S, GenMode M>
-void piece_moves() {
-  const int code = board[gen_from];
-  if (code == S::rook) slide<S, M>(kRookDirs);
-  else if (code == S::knight) step<S, M>(kKnightSteps);
-  else if (code == S::bishop) slide<S, M>(kBishopDirs);
-  else if (code == S::queen) slide<S, M>(kQueenDirs);
-  else if (code == S::king) step<S, M>(kKingSteps);
-  else if (code == S::pawn) pawn_moves<S, M>();
+inline void piece_moves(Fill& fill, int f) {
+  const int code = board[f];
+  if (code == S::rook) slide<S, M>(fill, f, kRookDirs);
+  else if (code == S::knight) step<S, M>(fill, f, kKnightSteps);
+  else if (code == S::bishop) slide<S, M>(fill, f, kBishopDirs);
+  else if (code == S::queen) slide<S, M>(fill, f, kQueenDirs);
+  else if (code == S::king) step<S, M>(fill, f, kKingSteps);
+  else if (code == S::pawn) pawn_moves<S, M>(fill, f);
 }
 
+// The piece generator on gen_from at the program-wide fill index.
 template <class S>
 void piece_moves_in(GenMode mode) {
+  Fill fill(S::fill());
   switch (mode) {
-    case GenMode::All: piece_moves<S, GenMode::All>(); break;
-    case GenMode::Captures: piece_moves<S, GenMode::Captures>(); break;
-    case GenMode::Quiet: piece_moves<S, GenMode::Quiet>(); break;
+    case GenMode::All: piece_moves<S, GenMode::All>(fill, gen_from); break;
+    case GenMode::Captures: piece_moves<S, GenMode::Captures>(fill, gen_from); break;
+    case GenMode::Quiet: piece_moves<S, GenMode::Quiet>(fill, gen_from); break;
   }
+  S::fill() = fill.next;
 }
 
 // Walks the side's piece list once, generating each square it names once
@@ -105,16 +128,15 @@ void piece_moves_in(GenMode mode) {
 template <class S, GenMode M>
 void generate_side() {
   const int start = block_start(ply);
-  S::fill() = start;
-  S::king_capture_flag() = 0;
-  for_each_listed_square<S>([](int s) {
-    gen_from = s;
-    if (S::owns(board[s])) piece_moves<S, M>();
+  Fill fill(start);
+  for_each_listed_square<S>([&fill](int s) {
+    if (S::owns(board[s])) piece_moves<S, M>(fill, s);
   });
-  --S::fill();
+  S::fill() = fill.next - 1;
+  S::king_capture_flag() = 0;
   if constexpr (M != GenMode::Quiet) {
     const int king = S::enemy_king_sq();
-    for (int i = start; i <= S::fill(); ++i) {
+    for (int i = start; i < fill.next; ++i) {
       if (move_to[i] == king) {
         S::king_capture_flag() = 1;
         break;

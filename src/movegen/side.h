@@ -73,20 +73,22 @@ struct OppSide {
 };
 
 // Calls visit(s) once for each distinct square named in the side's piece
-// list (stale entries and duplicates included once), using square_mark, and
-// clears the marks again. Whether the square still holds a piece of the side
-// is the visitor's business.
+// list (stale entries and duplicates included once), in list order. The
+// squares seen are marked in a local bit set, so nothing program-wide is
+// written. Whether the square still holds a piece of the side is the
+// visitor's business.
 template <class S, class Visit>
 inline void for_each_listed_square(Visit visit) {
   const int32_t* list = S::piece_list();
   const int n = S::list_end();
+  uint64_t seen[(BOARD_CELLS + 63) / 64] = {};
   for (int i = 0; i < n; ++i) {
     const int s = list[i];
-    if (square_mark[s]) continue;
-    square_mark[s] = 1;
+    const uint64_t bit = uint64_t{1} << (s & 63);
+    if (seen[s >> 6] & bit) continue;
+    seen[s >> 6] |= bit;
     visit(s);
   }
-  for (int i = 0; i < n; ++i) square_mark[list[i]] = 0;
 }
 
 }  // namespace tamsin

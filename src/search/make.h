@@ -8,6 +8,8 @@
 #include "core/board.h"
 #include "core/castle.h"
 #include "search/search_side.h"
+#include "eval/eval.h"
+#include "search/tt.h"
 
 namespace tamsin {
 
@@ -88,7 +90,14 @@ inline int make_move(int from, int to, MoveRecord& r) {
     }
   }
   // A capture: engine + material_value[victim], opponent - material_value[victim].
-  if constexpr (F == MakeForm::Full) dm += S::sign * material_value[v];
+  if constexpr (F == MakeForm::Full) {
+    dm += S::sign * material_value[v];
+    // The child's table bucket (the enemy to move) and its evaluation and
+    // pawn-structure cache entries are probed soon: start fetching them now.
+    __builtin_prefetch(&tt[tt_bucket_index(hash_key.lo, S::is_engine ? OPP_BUCKET_OFFSET : ENGINE_BUCKET_OFFSET)]);
+    __builtin_prefetch(&eval_cache[hash_key.lo & EVAL_CACHE_MASK]);
+    __builtin_prefetch(&pawn_cache[pawn_key.lo & EVAL_CACHE_MASK]);
+  }
   return dm;
 }
 

@@ -16,18 +16,18 @@ void init_history_bonus() {
 }
 
 int pick_move(int b, int e) {
-  // The sentinel is the largest score, so the scan needs a single comparison
-  // per slot: only a candidate better than the best so far is checked for
-  // being the sentinel.
+  // The first slot of the highest score above -16384 wins. The scan keeps the
+  // best so far with conditional moves rather than branches (which of the
+  // slots is better is hard to predict). The slot past the end is left
+  // holding the largest score, as the block's sentinel.
   move_score[e + 1] = INT32_MAX;
   int best = -16384;
   int chosen = -1;
-  for (int i = b;; ++i) {
-    if (move_score[i] > best) {
-      if (i > e) break;
-      best = move_score[i];
-      chosen = i;
-    }
+  for (int i = b; i <= e; ++i) {
+    const int v = move_score[i];
+    const bool better = v > best;
+    best = better ? v : best;
+    chosen = better ? i : chosen;
   }
   if (chosen >= 0) move_score[chosen] = TAKEN_SCORE;
   return chosen;
