@@ -108,12 +108,13 @@ void ponder_hit_now(int64_t now) {
 // The search's poll: the clock and node limits, and the caller's poll about
 // once a millisecond.
 void seam_poll() {
-  if (!pondering && run.limits->nodes > 0 && node_count >= run.limits->nodes) stop_search = STOP_NOW;
+  if (!pondering && run.limits->nodes > 0 && node_count >= run.limits->nodes) stop_search = STOP_AT_ONCE;
   if ((++run.poll_calls & 3) != 0 && run.poll_calls > 4) return;
   const int64_t now = clock_ms();
   if (!pondering) {
     elapsed = static_cast<double>(now - run.clock_start_ms) / 1000.0;
-    if (elapsed > time_hard_limit || elapsed > 2 * time_target) stop_search = STOP_NOW;
+    if (elapsed > time_hard_limit || elapsed > 2 * time_target) stop_search = STOP_AT_ONCE;
+    if (now - run.clock_start_ms >= run.clock_budget_ms) stop_search = STOP_AT_ONCE;
   }
   if (now - run.last_caller_poll_ms < 1 || !run.hooks->poll) return;
   run.last_caller_poll_ms = now;
@@ -121,7 +122,7 @@ void seam_poll() {
     case PollAnswer::Continue: break;
     case PollAnswer::Stop:
       run.stopped = true;
-      stop_search = STOP_NOW;
+      stop_search = STOP_AT_ONCE;
       break;
     case PollAnswer::PonderHit:
       if (pondering) ponder_hit_now(now);
