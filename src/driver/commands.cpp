@@ -107,6 +107,7 @@ void driver_command(const char* word, char* text) {
 }
 
 ProtocolEntry uci_entry = nullptr;
+ProtocolEntry xboard2_entry = nullptr;
 
 void pregame_handshake() {
   opponent_moved_first = false;
@@ -120,6 +121,8 @@ void pregame_handshake() {
       first_line = false;
       if (uci_entry != nullptr && std::strcmp(line, "uci") == 0) throw ExitProcess{uci_entry()};
     }
+    if (xboard2_entry != nullptr && std::strncmp(line, "protover ", 9) == 0 && read_int(line + 9) >= 2)
+      throw ExitProcess{xboard2_entry()};
     if (std::strncmp(line, "level", 5) == 0) {
       read_level(line);
     } else if (std::strncmp(line, "quit", 4) == 0) {

@@ -27,5 +27,8 @@ void install_driver_hooks();
 // any other line).
 using ProtocolEntry = int (*)();
 extern ProtocolEntry uci_entry;
+// Run instead of the rest of the handshake on a line "protover N" with N >= 2
+// (xboard protocol 2); installed by the program entry like uci_entry.
+extern ProtocolEntry xboard2_entry;
 
 }  // namespace tamsin

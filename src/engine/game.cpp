@@ -59,11 +59,10 @@ void init() {
 const char* version_text() { return kVersionText; }
 
 void new_game() {
-  reset_game_state();
+  reset_game_state();  // the book probes refilled: a search with the book off holds them at 0 while it runs
   // The console's command words mean nothing to a protocol front end (the
   // book reader goes through the move parser).
   command_handler = ignore_command;
-  book_tries = book_on ? 2 : 0;
   read_learning();
   for (int i = 0; i < MAX_PLY; ++i) killer_from[i] = killer_to[i] = 0;
   game = Game{};
@@ -107,10 +106,7 @@ const std::vector<rules::Move>& game_moves() { return game.moves; }
 void set_game_record(bool on) { record_on = on; }
 bool game_record() { return record_on; }
 
-void set_own_book(bool on) {
-  book_on = on;
-  book_tries = on ? 2 : 0;
-}
+void set_own_book(bool on) { book_on = on; }
 bool own_book() { return book_on; }
 
 void set_learning_file(bool on) {

@@ -15,6 +15,7 @@ namespace {
 
 int in_fd = 0, out_fd = 1, err_fd = 2;
 bool chatter_muted = false;
+const char* error_prefix = "";
 
 // Bytes read from the input but not yet handed out as lines.
 constexpr int kBufSize = 4096;
@@ -150,11 +151,17 @@ void out_line(const char* fmt, ...) {
 void set_chatter_muted(bool muted) { chatter_muted = muted; }
 
 void err(const char* fmt, ...) {
+  // The prefix joins the format (it holds no conversions), so that the
+  // message still goes out in one write.
+  char prefixed[512];
+  const int n = std::snprintf(prefixed, sizeof prefixed, "%s%s", error_prefix, fmt);
   va_list ap;
   va_start(ap, fmt);
-  vwrite(err_fd, fmt, ap, nullptr);
+  vwrite(err_fd, n > 0 && n < static_cast<int>(sizeof prefixed) ? prefixed : fmt, ap, nullptr);
   va_end(ap);
 }
+
+void set_error_prefix(const char* prefix) { error_prefix = prefix; }
 
 void set_output_filter(OutputFilter keep) { output_filter = keep; }
 

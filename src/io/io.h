@@ -36,6 +36,10 @@ void out(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 void out_line(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 void set_chatter_muted(bool muted);
 void err(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+// Text err() writes before each message ("# " turns the messages into
+// protocol comments for a GUI that reads standard error with standard
+// output); empty at start.
+void set_error_prefix(const char* prefix);
 
 // When a filter is set, out() writes only the texts it keeps (one text per
 // call); nullptr, the default, writes everything. err() is never filtered.

@@ -3,6 +3,11 @@
 // sides checked by chess.js, and counts what went wrong.
 //
 //   node referee.js --tamsin build/release/tamsin --games 200 --jobs 8
+//   node referee.js --protocol xboard2 --levels "st 1,level 40 0:06 0" ...
+//
+// With --protocol xboard2 the engine speaks protocol 2 and every game starts
+// from a set-up position (xboard2.js); otherwise it speaks the old subset
+// from the initial position, as below.
 //
 // Per game it checks: every Tamsin move is legal; the process does not crash;
 // it answers within its clock plus --margin seconds (a hang otherwise); its
@@ -37,6 +42,7 @@ try {
 }
 
 const VERSION_TAG = 'Tamsin vK.L.W 0.14';
+const xboard2 = require('./xboard2.js');
 
 function parseArgs(argv) {
   const a = {
@@ -53,7 +59,9 @@ function parseArgs(argv) {
     lateToleranceMs: null,
     keep: false,
     verbose: false,
-    protocol: 'old',  // 'uci': tests/referee/uci.js plays the games
+    protocol: 'old',
+    openings: path.join(__dirname, 'openings.fen'),
+    pongMs: 250,
   };
   for (let i = 2; i < argv.length; ++i) {
     const k = argv[i];
@@ -70,11 +78,14 @@ function parseArgs(argv) {
     else if (k === '--fm-factor') a.fmFactor = parseFloat(v());
     else if (k === '--late-tolerance-ms') a.lateToleranceMs = parseFloat(v());
     else if (k === '--keep') a.keep = true;
-    else if (k === '--protocol') a.protocol = v();
     else if (k === '--verbose') a.verbose = true;
+    else if (k === '--protocol') a.protocol = v();  // 'uci': tests/referee/uci.js, 'xboard2': tests/referee/xboard2.js
+    else if (k === '--openings') a.openings = v();
+    else if (k === '--pong-ms') a.pongMs = parseInt(v(), 10);
     else throw new Error(`unknown argument ${k}`);
   }
   a.tamsin = path.resolve(a.tamsin);
+  if (!['old', 'xboard2', 'uci'].includes(a.protocol)) throw new Error(`unknown protocol ${a.protocol}`);
   return a;
 }
 
@@ -440,8 +451,9 @@ async function main() {
   async function worker() {
     while (nextGame < args.games) {
       const g = nextGame++;
-      const r = args.protocol === 'uci' ? await require('./uci').playGame(args, g, { Proc, parseLevel, Chess, fairyMaxMove })
-                                        : await playGame(args, g);
+      const r = args.protocol === 'xboard2' ? await xboard2.playGame(args, g, { Proc, Chess, parseLevel, os })
+        : args.protocol === 'uci' ? await require('./uci').playGame(args, g, { Proc, parseLevel, Chess, fairyMaxMove })
+        : await playGame(args, g);
       results.push(r);
       const f = r.faults.map((x) => `${x.kind}: ${x.detail}`).join('; ');
       console.log(`game ${r.game} (${r.tamsinWhite ? 'white' : 'black'}, ${r.ponder}, ${r.level}): ` +
@@ -460,6 +472,10 @@ async function main() {
     games: results.length, score, wins, draws: results.length - wins - losses, losses,
     illegal: count('illegal'), crashes: count('crash'), hangs: count('hang'), timelosses: count('timeloss'),
     falseclaims: count('falseclaim'), protocol: count('protocol'), rejected: count('rejected'), records: count('record'), harness: count('harness'),
+    features: count('features'), slowpongs: count('slowpong'), setup: count('setup'),
+    maxPongMs: results.reduce((m, r) => Math.max(m, r.maxPongMs || 0), 0),
+    // The most a move took beyond a fixed time a move ("st"), over all games.
+    maxOverFixedMs: results.reduce((m, r) => (r.maxOverMs === undefined ? m : Math.max(m, r.maxOverMs)), null),
     enPassantByOpponent: results.reduce((n, r) => n + r.enPassantByOpponent, 0),
     late: args.lateToleranceMs === null ? 'not counted' : count('late'), lateToleranceMs: args.lateToleranceMs,
     closestToFlagMs: Math.round(Math.min(...results.map((r) => r.minMarginMs)) * 10) / 10,
@@ -467,7 +483,8 @@ async function main() {
   };
   console.log('summary ' + JSON.stringify(summary));
   const bad = summary.illegal + summary.crashes + summary.hangs + summary.timelosses + summary.falseclaims + summary.protocol +
-              summary.rejected + summary.records + summary.harness + count('late');
+              summary.rejected + summary.records + summary.harness + count('late') + summary.features +
+              summary.slowpongs + summary.setup;
   process.exit(bad ? 1 : 0);
 }
 

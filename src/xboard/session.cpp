@@ -1,0 +1,543 @@
+// The protocol-2 command loop: the command words, when the engine thinks,
+// ponders or analyses, and what a line read during a search does to it.
+#include "xboard/session.h"
+
+#include <chrono>
+#include <cstdio>
+#include <utility>
+
+#include "io/io.h"
+#include "xboard/words.h"
+
+namespace tamsin::xboard {
+
+namespace {
+
+int64_t now_ms() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// The options offered through the "option" feature, each a check box.
+struct CheckOption {
+  const char* name;
+  void (*set)(bool);
+  bool (*get)();
+};
+constexpr CheckOption kOptions[] = {
+    {"Learning file", engine::set_learning_file, engine::learning_file},
+    {"Game record", engine::set_game_record, engine::game_record},
+    {"Own book", engine::set_own_book, engine::own_book},
+};
+
+// Words that change nothing the search depends on, executed even while it runs.
+bool is_harmless(std::string_view w) {
+  for (const char* h : {"accepted", "rejected", "computer", "name", "rating", "random", "ics", "cores", "egtpath",
+                        "draw", "nps", "hint", "bk", "pause", "resume", "xboard"})
+    if (w == h) return true;
+  return false;
+}
+
+// Commands that end a search on the engine's own move without a move.
+bool ends_own_search(std::string_view w) {
+  for (const char* h : {"force", "new", "result", "quit", "setboard", "undo", "remove", "white", "black",
+                        "playother", "analyze", "exit", "edit"})
+    if (w == h) return true;
+  return false;
+}
+
+// A coordinate move in the shape the GUI sends ("e2e4", "e7e8q").
+bool is_coordinate_shape(std::string_view w) {
+  if (w.size() != 4 && w.size() != 5) return false;
+  return w[0] >= 'a' && w[0] <= 'h' && w[1] >= '1' && w[1] <= '8' && w[2] >= 'a' && w[2] <= 'h' && w[3] >= '1' &&
+         w[3] <= '8';
+}
+
+// The move a text names in the position, in coordinate or algebraic notation.
+bool read_move(const rules::Position& pos, std::string_view text, rules::Move* out) {
+  if (rules::parse_uci_move(pos, text, out)) return true;
+  return rules::parse_san(pos, text, out) == rules::SanResult::Ok;
+}
+
+// Whether an unknown word is meant as a move (then the answer is "Illegal
+// move", not "unknown command").
+bool looks_like_move(const rules::Position& pos, std::string_view w) {
+  rules::Move m;
+  return is_coordinate_shape(w) || rules::parse_san(pos, w, &m) != rules::SanResult::Malformed;
+}
+
+// Protocol score of a report: centipawns, or 100000 + N for a mate in N
+// moves and -100000 - N when mated in N.
+int protocol_score(const engine::Report& r) {
+  if (r.mate > 0) return 100000 + r.mate;
+  if (r.mate < 0) return -100000 + r.mate;
+  return r.score;
+}
+
+}  // namespace
+
+Session::Session() { ponder_on_ = true; }
+
+void Session::announce_features() {
+  out_line("feature done=0\n");
+  out_line(
+      "feature ping=1 setboard=1 usermove=1 playother=1 time=1 draw=0 sigint=0 sigterm=0 reuse=1 analyze=1 "
+      "colors=0 name=1 memory=1 san=0 debug=1 myname=\"Tamsin %s\" variants=\"normal\"\n",
+      engine::version_text());
+  for (const CheckOption& o : kOptions) out_line("feature option=\"%s -check %d\"\n", o.name, o.get() ? 1 : 0);
+  out_line("feature done=1\n");
+}
+
+void Session::run() {
+  while (step()) {
+  }
+}
+
+bool Session::step() {
+  if (quit_) return false;
+  if (!queued_.empty()) {
+    const std::string line = std::move(queued_.front());
+    queued_.pop_front();
+    return execute(line);
+  }
+  if (analysing_ && position_ok_) {
+    analyse();
+  } else if (engine_to_move()) {
+    think_and_move();
+    return !quit_;
+  } else if (may_ponder()) {
+    ponder();
+  }
+  // A search that ended on its own leaves nothing queued: wait for a line,
+  // unless there is more to do (a ponder hit's move leaves a new prediction).
+  if (quit_ || !queued_.empty() || engine_to_move() || may_ponder()) return !quit_;
+  std::string line;
+  if (!read_line(&line)) line = "quit";
+  return execute(line);
+}
+
+bool Session::read_line(std::string* line) { return read_whole_input_line(line); }
+
+bool Session::execute(std::string_view line) {
+  Words w(line);
+  const std::string_view word = w.next();
+  if (!word.empty() && !dispatch(word, w.rest())) {
+    if (looks_like_move(game_.position(), word)) user_move(trim(line));
+    else out_line("Error (unknown command): %.*s\n", static_cast<int>(word.size()), word.data());
+  }
+  return !quit_;
+}
+
+bool Session::dispatch(std::string_view word, std::string_view args) {
+  const auto bad_args = [&] {
+    out_line("Error (bad arguments): %.*s %.*s\n", static_cast<int>(word.size()), word.data(),
+             static_cast<int>(args.size()), args.data());
+  };
+  if (is_harmless(word)) {
+    if (word == "hint" && activity_ == Activity::Pondering)
+      out_line("Hint: %s\n", rules::move_to_uci(pondered_move_).c_str());
+    else if (word == "hint" && have_prediction_)
+      out_line("Hint: %s\n", rules::move_to_uci(prediction_).c_str());
+    if (word == "bk") out_line(" no book lines are shown\n\n");
+  } else if (word == "protover") {
+    announce_features();
+  } else if (word == "new") {
+    new_game();
+  } else if (word == "variant") {
+    if (args != "normal") out_line("Error (unsupported variant): %.*s\n", static_cast<int>(args.size()), args.data());
+  } else if (word == "quit") {
+    quit_ = true;
+    sync_engine_game();
+    if (!result_written_ && !engine::write_game_record("chess.txt")) out_line("# Couldn't write chess.txt\n");
+  } else if (word == "force") {
+    force_ = true;
+  } else if (word == "go") {
+    if (!position_ok_) return true;
+    force_ = false;
+    analysing_ = false;
+    engine_side_ = game_.side_to_move();
+  } else if (word == "playother") {
+    if (!position_ok_) return true;
+    force_ = false;
+    engine_side_ = game_.side_to_move() ^ 1;
+  } else if (word == "white" || word == "black") {
+    set_side(word == "white" ? 0 : 1);
+  } else if (word == "level") {
+    if (!clock_.set_level(args)) bad_args();
+  } else if (word == "st") {
+    if (!clock_.set_move_time(args)) bad_args();
+  } else if (word == "sd") {
+    if (!clock_.set_depth(args)) bad_args();
+  } else if (word == "time") {
+    if (!clock_.set_engine_clock(args)) bad_args();
+  } else if (word == "otim") {
+    if (!clock_.set_opponent_clock(args)) bad_args();
+  } else if (word == "usermove") {
+    user_move(args);
+  } else if (word == "?") {
+    // Nothing to hurry: the engine is not thinking on its own move.
+  } else if (word == "ping") {
+    out_line("pong %.*s\n", static_cast<int>(args.size()), args.data());
+  } else if (word == "result") {
+    result(args);
+  } else if (word == "setboard") {
+    set_board(args);
+  } else if (word == "undo") {
+    take_back(1);
+  } else if (word == "remove") {
+    take_back(2);
+  } else if (word == "hard") {
+    ponder_on_ = true;
+  } else if (word == "easy") {
+    ponder_on_ = false;
+  } else if (word == "post") {
+    post_ = true;
+  } else if (word == "nopost") {
+    post_ = false;
+  } else if (word == "analyze") {
+    analysing_ = true;
+  } else if (word == "exit") {
+    analysing_ = false;
+  } else if (word == ".") {
+    // The status line belongs to a running analysis.
+  } else if (word == "memory") {
+    memory(args);
+  } else if (word == "option") {
+    option(args);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void Session::new_game() {
+  game_.reset();
+  engine::new_game();
+  clock_.new_game();
+  position_ok_ = true;
+  force_ = false;
+  engine_side_ = 1;
+  game_over_ = false;
+  result_written_ = false;
+  have_prediction_ = false;
+}
+
+void Session::set_board(std::string_view fen) {
+  std::string error;
+  have_prediction_ = false;
+  game_over_ = false;
+  result_written_ = false;
+  if (!game_.set_up(fen, &error)) {
+    position_ok_ = false;
+    out_line("tellusererror Illegal position\n");
+    return;
+  }
+  position_ok_ = true;
+}
+
+void Session::user_move(std::string_view text) {
+  rules::Move m;
+  if (!position_ok_ || !read_move(game_.position(), text, &m)) {
+    out_line("Illegal move: %.*s\n", static_cast<int>(text.size()), text.data());
+    return;
+  }
+  game_.play(m);
+  have_prediction_ = false;
+}
+
+void Session::take_back(int plies) {
+  if (!position_ok_) return;
+  for (int i = 0; i < plies; ++i)
+    if (!game_.undo()) break;
+  have_prediction_ = false;
+  game_over_ = false;
+}
+
+void Session::set_side(int side) {
+  if (!position_ok_) return;
+  if (game_.side_to_move() != side) game_.pass_move();
+  engine_side_ = side ^ 1;
+}
+
+void Session::result(std::string_view) {
+  game_over_ = true;
+  have_prediction_ = false;
+  sync_engine_game();
+  if (!engine::write_game_record("chess.txt")) out_line("# Couldn't write chess.txt\n");
+  result_written_ = true;
+}
+
+void Session::memory(std::string_view text) {
+  int64_t mb = 0;
+  if (!parse_integer(trim(text), &mb) || mb < 1 || mb > (int64_t{1} << 20)) {
+    out_line("Error (bad arguments): memory %.*s\n", static_cast<int>(text.size()), text.data());
+    return;
+  }
+  if (memory_ceiling_mb_ > 0 && mb > memory_ceiling_mb_) mb = memory_ceiling_mb_;
+  if (!engine::set_memory_mb(static_cast<int>(mb)))
+    out_line("# %lld MB cannot be had: the tables keep their size\n", static_cast<long long>(mb));
+}
+
+void Session::option(std::string_view text) {
+  const size_t eq = text.find('=');
+  const std::string_view name = trim(text.substr(0, eq));
+  const std::string_view value = eq == std::string_view::npos ? std::string_view{} : trim(text.substr(eq + 1));
+  for (const CheckOption& o : kOptions) {
+    if (name != o.name) continue;
+    if (value == "1" || value == "0") {
+      o.set(value == "1");
+      return;
+    }
+    break;
+  }
+  out_line("Error (bad arguments): option %.*s\n", static_cast<int>(text.size()), text.data());
+}
+
+// ---- searching ----------------------------------------------------------
+
+bool Session::engine_to_move() const {
+  return !force_ && !analysing_ && position_ok_ && !game_over_ && game_.side_to_move() == engine_side_;
+}
+
+bool Session::may_ponder() const {
+  return ponder_on_ && have_prediction_ && !force_ && !analysing_ && position_ok_ && !game_over_ &&
+         game_.side_to_move() != engine_side_;
+}
+
+bool Session::claim_if_over() {
+  const Verdict v = game_.verdict();
+  if (!v) return false;
+  out_line("%s {%s}\n", v.result, v.reason);
+  game_over_ = true;
+  return true;
+}
+
+engine::Limits Session::own_limits() const {
+  engine::Limits l = clock_.limits(game_.moves_by(engine_side_));
+  l.overhead_ms = kMoveOverheadMs;
+  return l;
+}
+
+void Session::sync_engine_game() {
+  if (!position_ok_) return;
+  if (rules::to_fen(engine::start_position()) != rules::to_fen(game_.start_position())) {
+    engine::set_position(game_.start_position(), game_.moves());
+    return;
+  }
+  const std::vector<rules::Move>& want = game_.moves();
+  size_t common = 0;
+  while (common < engine::game_moves().size() && common < want.size() && engine::game_moves()[common] == want[common])
+    ++common;
+  while (engine::game_moves().size() > common) engine::take_back();
+  for (size_t i = common; i < want.size(); ++i) engine::play(want[i]);
+}
+
+engine::Result Session::search(engine::Limits limits, Activity activity) {
+  activity_ = activity;
+  stop_without_move_ = false;
+  ponder_hit_ = false;
+  search_start_ms_ = now_ms();
+  last_report_ = engine::Report{};
+  if (depth_ceiling_ > 0 && (limits.depth == 0 || limits.depth > depth_ceiling_)) limits.depth = depth_ceiling_;
+  engine::Hooks hooks;
+  hooks.poll = [this] { return poll(); };
+  hooks.report = [this](const engine::Report& r) { report(r); };
+  const engine::Result r = engine::search(limits, hooks);
+  set_chatter_muted(true);  // the old subset's lines stay away from the GUI between searches too
+  activity_ = Activity::Waiting;
+  return r;
+}
+
+void Session::think_and_move() {
+  if (claim_if_over()) return;
+  sync_engine_game();
+  const engine::Result r = search(own_limits(), Activity::Thinking);
+  if (stop_without_move_) return;
+  play_engine_move(r);
+}
+
+void Session::play_engine_move(const engine::Result& r) {
+  rules::Move m = r.best;
+  if (!r.has_move || !rules::is_legal(game_.position(), m)) {
+    // Whatever the search says, the move sent is legal.
+    rules::Move list[rules::MAX_MOVES];
+    if (rules::legal_moves(game_.position(), list) == 0) {
+      claim_if_over();
+      return;
+    }
+    m = list[0];
+  }
+  game_.play(m);
+  clock_.spend(now_ms() - search_start_ms_, game_.moves_by(engine_side_));
+  out_line("move %s\n", rules::move_to_uci(m).c_str());
+  have_prediction_ = false;
+  if (!claim_if_over() && ponder_on_ && !force_) predict_reply(r, m);
+}
+
+void Session::predict_reply(const engine::Result& r, rules::Move played) {
+  const rules::Position& pos = game_.position();
+  if (r.has_ponder && r.best == played && rules::is_legal(pos, r.ponder)) {
+    prediction_ = r.ponder;
+  } else if (last_report_.pv_length >= 2 && last_report_.pv[0] == played && rules::is_legal(pos, last_report_.pv[1])) {
+    prediction_ = last_report_.pv[1];
+  } else {
+    sync_engine_game();
+    engine::Limits limits;
+    limits.depth = kPredictionDepth;
+    const engine::Result guess = search_aside(limits, Activity::Predicting);
+    if (stop_without_move_ || !guess.has_move || !rules::is_legal(pos, guess.best)) return;
+    prediction_ = guess.best;
+  }
+  have_prediction_ = true;
+}
+
+void Session::ponder() {
+  sync_engine_game();
+  const rules::Move predicted = prediction_;
+  have_prediction_ = false;  // one ponder search a prediction
+  pondered_move_ = predicted;
+  engine::play(predicted);
+  engine::Limits limits = own_limits();
+  limits.ponder = true;
+  const engine::Result r = search(limits, Activity::Pondering);
+  if (!ponder_hit_) return;  // the prediction leaves the engine's game at the next search
+  if (stop_without_move_) return;
+  play_engine_move(r);
+}
+
+void Session::analyse() {
+  if (game_.verdict() && rules::status(game_.position()) != rules::Status::Ongoing) return;  // no move to analyse
+  sync_engine_game();
+  search_aside(engine::Limits{}, Activity::Analysing);
+}
+
+engine::Result Session::search_aside(const engine::Limits& limits, Activity activity) {
+  const bool book = engine::own_book(), learning = engine::learning_file();
+  engine::set_own_book(false);
+  engine::set_learning_file(false);
+  const engine::Result r = search(limits, activity);
+  engine::set_own_book(book);
+  engine::set_learning_file(learning);
+  return r;
+}
+
+// ---- the polls ----------------------------------------------------------
+
+engine::PollAnswer Session::poll() {
+  if (!queued_.empty() && activity_ != Activity::Thinking) return engine::PollAnswer::Stop;
+  if (stop_without_move_) return engine::PollAnswer::Stop;
+  while (input_line_ready()) {
+    std::string line;
+    if (!read_line(&line)) line = "quit";
+    const engine::PollAnswer a = on_line_in_search(line);
+    if (a != engine::PollAnswer::Continue) return a;
+  }
+  return engine::PollAnswer::Continue;
+}
+
+engine::PollAnswer Session::on_line_in_search(const std::string& line) {
+  using engine::PollAnswer;
+  Words w(line);
+  const std::string_view word = w.next();
+  const std::string_view args = w.rest();
+  const auto stop_after = [&] {
+    queued_.push_back(line);
+    stop_without_move_ = true;
+    return PollAnswer::Stop;
+  };
+  // Once a line waits for the search to end, every later one waits behind it.
+  if (!queued_.empty()) {
+    if (word == "?" && activity_ == Activity::Thinking) return PollAnswer::Stop;
+    if (activity_ == Activity::Thinking && ends_own_search(word)) return stop_after();
+    queued_.push_back(line);
+    return PollAnswer::Continue;
+  }
+  if (word.empty()) return PollAnswer::Continue;
+  if (word == "time" || word == "otim" || word == "post" || word == "nopost" || word == "hard" || is_harmless(word)) {
+    dispatch(word, args);
+    return PollAnswer::Continue;
+  }
+  if (word == "easy") {
+    ponder_on_ = false;
+    return activity_ == Activity::Pondering ? stop_after() : PollAnswer::Continue;
+  }
+  if (word == ".") {
+    if (activity_ == Activity::Analysing) status_line();
+    return PollAnswer::Continue;
+  }
+  switch (activity_) {
+    case Activity::Thinking:
+      if (word == "?") return PollAnswer::Stop;
+      if (ends_own_search(word)) return stop_after();
+      // Anything else waits for the move (a ping is answered after it).
+      queued_.push_back(line);
+      return PollAnswer::Continue;
+    case Activity::Pondering: {
+      if (word == "ping") {
+        dispatch(word, args);
+        return PollAnswer::Continue;
+      }
+      if (word == "?") return PollAnswer::Continue;
+      const std::string_view move_text = word == "usermove" ? args : trim(line);
+      rules::Move m;
+      if ((word == "usermove" || looks_like_move(game_.position(), word)) &&
+          read_move(game_.position(), move_text, &m) && m == pondered_move_) {
+        // The reply came as predicted: the search goes on as the search for
+        // the engine's move, on its own clock from now.
+        game_.play(m);
+        activity_ = Activity::Thinking;
+        ponder_hit_ = true;
+        search_start_ms_ = now_ms();
+        return PollAnswer::PonderHit;
+      }
+      return stop_after();
+    }
+    case Activity::Analysing:
+    case Activity::Predicting:
+      if (word == "ping") {
+        dispatch(word, args);
+        return PollAnswer::Continue;
+      }
+      if (word == "?") return PollAnswer::Continue;
+      return stop_after();
+    case Activity::Waiting:
+      break;
+  }
+  queued_.push_back(line);
+  return PollAnswer::Continue;
+}
+
+void Session::report(const engine::Report& r) {
+  last_report_ = r;
+  if (!post_ && activity_ != Activity::Analysing) return;
+  char pv[64 * 6 + 1];
+  size_t n = 0;
+  for (int i = 0; i < r.pv_length && i < 64; ++i) {
+    const std::string t = rules::move_to_uci(r.pv[i]);
+    n += static_cast<size_t>(std::snprintf(pv + n, sizeof pv - n, " %s", t.c_str()));
+    if (n >= sizeof pv) break;
+  }
+  pv[n < sizeof pv ? n : sizeof pv - 1] = '\0';
+  out_line("%d %d %lld %lld%s\n", r.depth, protocol_score(r), static_cast<long long>(r.time_ms / 10),
+           static_cast<long long>(r.nodes), pv);
+}
+
+void Session::status_line() {
+  rules::Move list[rules::MAX_MOVES];
+  const int total = rules::legal_moves(game_.position(), list);
+  out_line("stat01: %lld %lld %d %d %d\n", static_cast<long long>((now_ms() - search_start_ms_) / 10),
+           static_cast<long long>(last_report_.nodes), last_report_.depth, 0, total);
+}
+
+int run_protocol2() {
+  set_chatter_muted(true);
+  set_error_prefix("# ");
+  engine::init();
+  engine::new_game();
+  Session session;
+  session.announce_features();
+  session.run();
+  return 0;
+}
+
+}  // namespace tamsin::xboard
