@@ -40,7 +40,7 @@ if [ ${#stale[@]} -gt 0 ]; then
   printf '%s\0' "${stale[@]}" | xargs -0 -P "$(nproc)" -I{} bash -c 'compile_one "$1"' _ {}
 fi
 status=0
-for target in lines files xboard; do
+for target in lines files xboard uci; do
   "$CXX" "${flags[@]}" -fsanitize=fuzzer "$root/tests/fuzz/fuzz_$target.cc" "${objs[@]}" -o "$out/fuzz_$target"
   mkdir -p "$out/corpus-$target"
   (cd "$out" && ./"fuzz_$target" -max_total_time="$seconds" -artifact_prefix="$out/" -max_len=200000 -timeout=10 -rss_limit_mb=1024 \

@@ -27,9 +27,9 @@ const char* version_text();
 // returns how many were played (the rest are dropped; the game stays at the
 // position after the last legal move). The positions since the last capture
 // or pawn move are kept for the search's repetition test. When the start
-// differs from the current game's start, or the moves do not continue its
-// moves, a new game begins first (new_game(), after the old game's record
-// is written when the record is on).
+// differs from the current game's start, or the moves keep fewer than all
+// but the last two of its moves, a new game begins first (new_game(), after
+// the old game's record is written when the record is on).
 int set_position(const rules::Position& start, std::span<const rules::Move> moves);
 // Plays one more move; false (nothing changed) when it is not legal.
 bool play(rules::Move move);
@@ -41,6 +41,9 @@ const rules::Position& current_position();
 const std::vector<rules::Move>& game_moves();
 
 // ---- Searching ----------------------------------------------------------
+
+// Milliseconds of the steady clock the search's limits are measured on.
+int64_t clock_now_ms();
 
 // Limits that combine: the search ends at the first one reached. A field at
 // its default sets no limit; with no limit at all the search runs until the
@@ -54,6 +57,10 @@ struct Limits {
   int depth = 0;              // deepest iteration reported
   int64_t nodes = 0;
   bool ponder = false;        // no limit holds until the poll answers PonderHit
+  // When the line that started the clock arrived, in clock_now_ms() time
+  // (< 0: when search() is called). With a clock, no move takes longer than
+  // the clock less the engine's reserve and the overhead, counted from here.
+  int64_t clock_start_ms = -1;
   std::vector<rules::Move> search_moves;  // root moves to consider; empty = all
 };
 
@@ -77,6 +84,9 @@ struct Hooks {
   // search begins; may read input. Nothing in the seam is re-entered from it.
   std::function<PollAnswer()> poll;
   std::function<void(const Report&)> report;
+  // True: the caller writes the learning file with save_learning() once it
+  // has answered (the write takes milliseconds that the clock would count).
+  bool caller_saves_learning = false;
 };
 
 struct Result {
@@ -98,12 +108,16 @@ struct Result {
 // the rules have one, that move is the result. With the learning file on,
 // the file is read and written as after an engine move of a game.
 Result search(const Limits& limits, const Hooks& hooks);
+// Writes the learning file as after the last search (when the file is on and
+// the game is within its learning window).
+void save_learning();
 
 // ---- Settings -----------------------------------------------------------
 
 // Transposition table of the largest power of two of buckets within `mb`
 // megabytes (at least 1). Allocates here, never in a search. False when the
-// memory cannot be had (the table is then as before).
+// memory cannot be had or is more than half the machine's memory (the table
+// is then as before).
 bool set_hash_mb(int mb);
 // Every table together within `mb` megabytes: the transposition table gets
 // what the fixed tables leave (at least its smallest size).

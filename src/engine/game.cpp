@@ -37,12 +37,13 @@ bool same_position(const rules::Position& a, const rules::Position& b) {
   return rules::to_fen(a) == rules::to_fen(b);
 }
 
-// The moves of `moves` continue the game's moves (the game's list is a prefix).
+// The same start, and the moves keep all of the game's moves but at most its
+// last two (a take-back, or another reply than the one pondered on).
 bool continues_game(const rules::Position& start, std::span<const rules::Move> moves) {
-  if (!same_position(start, game.start) || moves.size() < game.moves.size()) return false;
-  for (size_t i = 0; i < game.moves.size(); ++i)
-    if (!(moves[i] == game.moves[i])) return false;
-  return true;
+  if (!same_position(start, game.start)) return false;
+  size_t shared = 0;
+  while (shared < moves.size() && shared < game.moves.size() && moves[shared] == game.moves[shared]) ++shared;
+  return shared + 2 >= game.moves.size();
 }
 
 }  // namespace
@@ -59,6 +60,9 @@ const char* version_text() { return kVersionText; }
 
 void new_game() {
   reset_game_state();  // the book probes refilled: a search with the book off holds them at 0 while it runs
+  // The console's command words mean nothing to a protocol front end (the
+  // book reader goes through the move parser).
+  command_handler = ignore_command;
   read_learning();
   for (int i = 0; i < MAX_PLY; ++i) killer_from[i] = killer_to[i] = 0;
   game = Game{};

@@ -13,7 +13,9 @@
 #include "engine/engine.h"
 #include "movegen/generate.h"
 #include "movegen/movelist.h"
+#include "search/clock.h"
 #include "search/ordering.h"
+#include "search/root.h"
 #include "search/search_state.h"
 #include "search/think.h"
 
@@ -22,6 +24,7 @@ namespace tamsin::engine {
 namespace {
 
 constexpr double NO_LIMIT = 1e9;  // seconds
+constexpr int64_t NO_DEADLINE = int64_t{1} << 60;  // milliseconds
 
 // The running search: what the installed poll and report need.
 struct Running {
@@ -30,6 +33,9 @@ struct Running {
   rules::Position root;
   int64_t start_ms = 0;        // when the search began
   int64_t clock_start_ms = 0;  // when the clock began (the ponder hit for a ponder search)
+  int64_t clock_budget_ms = NO_DEADLINE;  // the clock less reserve and overhead, from clock_start_ms
+  int32_t saved_overhead_ms = 0;
+  int32_t saved_clock_given = 0;
   int64_t last_caller_poll_ms = 0;
   uint32_t poll_calls = 0;
   bool stopped = false;
@@ -42,6 +48,7 @@ struct Running {
 };
 
 Running run;
+bool last_search_on_engine_board = false;
 
 // Moves to mate from an engine score: a king capture at ply q scores
 // 10000 - 7q for the engine and 7q - 20000 against it.
@@ -60,9 +67,10 @@ int mate_moves(int score) {
 // The engine's clock settings for a limits' clock or fixed time.
 void set_time_limits(const Limits& limits) {
   time_target = time_soft_limit = time_hard_limit = NO_LIMIT;
+  run.clock_budget_ms = NO_DEADLINE;
   if (limits.time_left_ms >= 0) {
-    const int64_t left_ms = std::max<int64_t>(0, limits.time_left_ms - limits.overhead_ms);
-    time_left = static_cast<double>(left_ms) / 1000.0;
+    const int64_t left_ms = limits.time_left_ms;
+    time_left = static_cast<double>(std::max<int64_t>(0, left_ms - limits.overhead_ms)) / 1000.0;
     increment_mode = limits.moves_to_go > 0 ? 0 : 1;
     moves_per_control = limits.moves_to_go > 0 ? limits.moves_to_go : 120;
     // The allocation counts the moves of the control from move 1; the game's
@@ -75,6 +83,10 @@ void set_time_limits(const Limits& limits) {
     const double increment = static_cast<double>(std::max<int64_t>(0, limits.increment_ms)) / 1000.0;
     time_target = std::min(time_target + 0.75 * increment, time_hard_limit);
     time_soft_limit = std::min(time_target * 0.3333334, time_hard_limit);
+    // The flag guard: the engine's reserve and the front end's overhead.
+    clock_given = 1;
+    move_overhead_ms = static_cast<int32_t>(std::clamp<int64_t>(limits.overhead_ms, 0, 1 << 30));
+    run.clock_budget_ms = left_ms - CLOCK_RESERVE_MS - move_overhead_ms;
   }
   if (limits.move_time_ms >= 0) {
     const int64_t ms = std::max<int64_t>(1, limits.move_time_ms - limits.overhead_ms);
@@ -96,12 +108,13 @@ void ponder_hit_now(int64_t now) {
 // The search's poll: the clock and node limits, and the caller's poll about
 // once a millisecond.
 void seam_poll() {
-  if (!pondering && run.limits->nodes > 0 && node_count >= run.limits->nodes) stop_search = STOP_NOW;
+  if (!pondering && run.limits->nodes > 0 && node_count >= run.limits->nodes) stop_search = STOP_AT_ONCE;
   if ((++run.poll_calls & 3) != 0 && run.poll_calls > 4) return;
   const int64_t now = clock_ms();
   if (!pondering) {
     elapsed = static_cast<double>(now - run.clock_start_ms) / 1000.0;
-    if (elapsed > time_hard_limit || elapsed > 2 * time_target) stop_search = STOP_NOW;
+    if (elapsed > time_hard_limit || elapsed > 2 * time_target) stop_search = STOP_AT_ONCE;
+    if (now - run.clock_start_ms >= run.clock_budget_ms) stop_search = STOP_AT_ONCE;
   }
   if (now - run.last_caller_poll_ms < 1 || !run.hooks->poll) return;
   run.last_caller_poll_ms = now;
@@ -109,7 +122,7 @@ void seam_poll() {
     case PollAnswer::Continue: break;
     case PollAnswer::Stop:
       run.stopped = true;
-      stop_search = STOP_NOW;
+      stop_search = STOP_AT_ONCE;
       break;
     case PollAnswer::PonderHit:
       if (pondering) ponder_hit_now(now);
@@ -152,6 +165,7 @@ int seam_root_filter(int end) {
     std::swap(move_from[kept], move_from[i]);
     std::swap(move_to[kept], move_to[i]);
     std::swap(move_score[kept], move_score[i]);
+    std::swap(move_material[kept], move_material[i]);
   }
   return kept;
 }
@@ -185,7 +199,10 @@ Result search(const Limits& limits, const Hooks& hooks) {
   run.root = root;
   for (const rules::Move& m : limits.search_moves)
     if (rules::is_legal(root, m)) run.allowed.push_back(m);
-  run.start_ms = run.clock_start_ms = clock_ms();
+  run.start_ms = clock_ms();
+  run.clock_start_ms = limits.clock_start_ms >= 0 ? std::min(limits.clock_start_ms, run.start_ms) : run.start_ms;
+  run.saved_overhead_ms = move_overhead_ms;
+  run.saved_clock_given = clock_given;
 
   const bool engine_board = detail::load_game_for_search(start_position(), game_moves());
   if (engine_board) {
@@ -213,6 +230,8 @@ Result search(const Limits& limits, const Hooks& hooks) {
     think_depth_cap = 50;
     pondering = 0;
     stop_search = STOP_NONE;
+    move_overhead_ms = run.saved_overhead_ms;
+    clock_given = run.saved_clock_given;
   }
 
   result.has_move = true;
@@ -221,7 +240,7 @@ Result search(const Limits& limits, const Hooks& hooks) {
   result.ponder_hit = run.ponder_hit;
   result.depth = run.depth;
   result.score = run.score;
-  result.nodes = node_count;
+  result.nodes = engine_board ? node_count : 0;
   // Only a book hit ends think with two or more moves and no iteration.
   result.from_book = engine_board && run.reports == 0 && move_end > 128 && book_count >= 3;
   if (engine_board && pv_from[1][0] == chosen_from && pv_to[1][0] == chosen_to && run.reports > 0) {
@@ -233,8 +252,15 @@ Result search(const Limits& limits, const Hooks& hooks) {
       result.ponder = reply;
     }
   }
-  if (engine_board) write_learning();
+  if (engine_board && !hooks.caller_saves_learning) write_learning();
+  last_search_on_engine_board = engine_board;
   return result;
+}
+
+int64_t clock_now_ms() { return clock_ms(); }
+
+void save_learning() {
+  if (last_search_on_engine_board) write_learning();
 }
 
 }  // namespace tamsin::engine

@@ -7,6 +7,7 @@
 #include "core/geometry.h"
 #include "core/position_history.h"
 #include "engine/engine.h"
+#include "io/io.h"
 #include "movegen/movelist.h"
 #include "search/ordering.h"
 #include "search/root.h"
@@ -27,6 +28,19 @@ uint32_t buckets_within(int64_t bytes) {
   return buckets;
 }
 
+// Half the machine's memory: a larger table would be cleared into swap or
+// end the process when the memory promised is touched.
+int64_t largest_table_bytes() {
+  const int64_t memory = physical_memory_bytes();
+  return memory > 0 ? memory / 2 : int64_t{1} << 40;
+}
+
+bool resize_within(int64_t bytes) {
+  const uint32_t buckets = buckets_within(bytes);
+  if (static_cast<int64_t>(buckets) * static_cast<int64_t>(sizeof(TTBucket)) > largest_table_bytes()) return false;
+  return tt_resize(buckets);
+}
+
 }  // namespace
 
 int64_t fixed_table_bytes() {
@@ -39,12 +53,12 @@ int64_t fixed_table_bytes() {
 
 bool set_hash_mb(int mb) {
   if (mb < 1) mb = 1;
-  return tt_resize(buckets_within(static_cast<int64_t>(mb) * MB));
+  return resize_within(static_cast<int64_t>(mb) * MB);
 }
 
 bool set_memory_mb(int mb) {
   if (mb < 1) mb = 1;
-  return tt_resize(buckets_within(static_cast<int64_t>(mb) * MB - fixed_table_bytes()));
+  return resize_within(static_cast<int64_t>(mb) * MB - fixed_table_bytes());
 }
 
 int hash_mb() { return static_cast<int>(static_cast<int64_t>(tt_buckets) * static_cast<int64_t>(sizeof(TTBucket)) / MB); }

@@ -31,7 +31,7 @@ void vwrite(io_system::Stream stream, const char* fmt, va_list ap, OutputFilter 
 bool read_input_line(char* buf, int size) { return pending.take_line(buf, size, io_system::read_more); }
 
 bool read_whole_input_line(std::string* line) {
-  return pending.take_whole_line(line, line->max_size(), io_system::read_more);
+  return pending.take_whole_line(line, WHOLE_LINE_LIMIT, io_system::read_more);
 }
 
 bool input_line_ready() {
@@ -41,6 +41,8 @@ bool input_line_ready() {
 }
 
 bool input_is_terminal() { return io_system::input_is_terminal(); }
+
+int64_t physical_memory_bytes() { return io_system::physical_memory_bytes(); }
 
 void out(const char* fmt, ...) {
   if (chatter_muted) return;

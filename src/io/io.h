@@ -1,5 +1,7 @@
 // Line input from standard input and unbuffered line output.
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace tamsin {
@@ -12,8 +14,11 @@ constexpr int LINE_SIZE = 256;
 // blocking. Returns false at end of input with buf empty.
 bool read_input_line(char* buf, int size);
 
-// Reads one whole line of any length (newline and a trailing carriage return
-// removed) into *line, blocking; false at end of input with *line empty.
+// Reads one whole line (newline and a trailing carriage return removed) into
+// *line, blocking; false at end of input with *line empty. A line longer than
+// WHOLE_LINE_LIMIT keeps its first WHOLE_LINE_LIMIT characters (the rest is
+// read and dropped), so that endless input cannot take all memory.
+constexpr size_t WHOLE_LINE_LIMIT = size_t{1} << 26;
 // Shares the pending input with read_input_line, so the two may follow each
 // other on one stream.
 bool read_whole_input_line(std::string* line);
@@ -24,6 +29,9 @@ bool input_line_ready();
 
 // Whether standard input is a terminal rather than a pipe.
 bool input_is_terminal();
+
+// The machine's physical memory in bytes; 0 when the system does not say.
+int64_t physical_memory_bytes();
 
 // Formats and writes with a single write call each. While the chatter is
 // muted, out() writes nothing; out_line() always writes (a protocol front end

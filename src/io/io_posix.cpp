@@ -59,4 +59,10 @@ void redirect(int new_in, int new_out, int new_err) {
   err_fd = new_err;
 }
 
+int64_t physical_memory_bytes() {
+  const long pages = ::sysconf(_SC_PHYS_PAGES);
+  const long page_size = ::sysconf(_SC_PAGE_SIZE);
+  return pages > 0 && page_size > 0 ? static_cast<int64_t>(pages) * page_size : 0;
+}
+
 }  // namespace tamsin::io_system

@@ -3,6 +3,7 @@
 // calls these.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 
 #include "io/line_buffer.h"
 
@@ -25,6 +26,9 @@ void write_all(Stream stream, const char* s, size_t n);
 
 // Whether the standard input is a terminal or console.
 bool input_is_terminal();
+
+// The machine's physical memory in bytes; 0 when the system does not say.
+int64_t physical_memory_bytes();
 
 // Takes the given descriptors as standard input, output and error (tests).
 void redirect(int in_fd, int out_fd, int err_fd);

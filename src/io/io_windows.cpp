@@ -237,4 +237,10 @@ void redirect(int new_in, int new_out, int new_err) {
   if (input_kind != InputKind::Thread) input_set_up.store(false);
 }
 
+int64_t physical_memory_bytes() {
+  MEMORYSTATUSEX status;
+  status.dwLength = sizeof status;
+  return GlobalMemoryStatusEx(&status) ? static_cast<int64_t>(status.ullTotalPhys) : 0;
+}
+
 }  // namespace tamsin::io_system

@@ -462,8 +462,11 @@ int node_body(Node<S>& n, int& extension) {
 
 template <class S>
 int search_node(int alpha, int beta, int material) {
-  // 1. Ply limit: the node's cut bound, which the caller cannot prefer.
-  if (ply > MAX_SEARCH_PLY) return S::cut_bound(alpha, beta);
+  // 1. Ply limit, or a front end's stop: the node's cut bound, which the
+  //    caller cannot prefer. A search stopped so unwinds at once; the root
+  //    drops the score of the move it was searching and the table takes no
+  //    stores.
+  if (ply > MAX_SEARCH_PLY || stop_search == STOP_AT_ONCE) return S::cut_bound(alpha, beta);
   // 2. Entry.
   ++node_count;
   Node<S> n;

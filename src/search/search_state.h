@@ -22,8 +22,11 @@ extern int32_t static_eval[MAX_PLY];
 extern int32_t node_count;
 // Why the search is to end: STOP_NONE while it runs; STOP_NOW to end it with
 // the best move found so far (the clock, a reply read while pondering);
-// STOP_TAKE_BACK when a take-back word was read while pondering.
-constexpr int32_t STOP_NONE = 0, STOP_NOW = 1, STOP_TAKE_BACK = 2;
+// STOP_TAKE_BACK when a take-back word was read while pondering;
+// STOP_AT_ONCE, a protocol front end's stop, as STOP_NOW but every node
+// entered after it returns at once (the console's stops keep their slower
+// unwinding, whose ordering-table updates its later searches depend on).
+constexpr int32_t STOP_NONE = 0, STOP_NOW = 1, STOP_TAKE_BACK = 2, STOP_AT_ONCE = 3;
 extern int32_t stop_search;
 extern int32_t root_alpha;
 extern int32_t root_beta;

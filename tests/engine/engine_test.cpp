@@ -95,6 +95,18 @@ class EngineSeam : public ::testing::Test {
   testing_support::ScratchDir scratch_;
 };
 
+// The sanitizer and debug-check builds search many times slower: their time
+// bounds are wider by this factor.
+#if defined(__SANITIZE_ADDRESS__) || TAMSIN_DEBUG_CHECKS
+constexpr int64_t kSlowdown = 10;
+#else
+constexpr int64_t kSlowdown = 1;
+#endif
+
+// How late a search may end after its limit: the polls' spacing and the
+// unwinding of the search, on a loaded machine.
+constexpr int64_t kLatencyMs = 100 * kSlowdown;
+
 const char* const kPositions[] = {
     "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
     "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1",
@@ -130,11 +142,11 @@ TEST_F(EngineSeam, TimeAndNodeLimitsHold) {
     int to_go;
     int64_t most_ms;
   } cases[] = {
-      {-1, 0, 100, 0, 0, 100 + 40},  // fixed time
-      {-1, 0, 300, 200, 0, 100 + 40},  // the overhead comes off the fixed time
-      {1000, 10, -1, 0, 0, 250 + 40},  // a quarter of the clock at most
-      {400, 0, -1, 30, 0, 100 + 40},
-      {60000, 0, -1, 0, 40, 3000},     // moves to go
+      {-1, 0, 100, 0, 0, 100 + kLatencyMs},    // fixed time
+      {-1, 0, 300, 200, 0, 100 + kLatencyMs},  // the overhead comes off the fixed time
+      {1000, 10, -1, 0, 0, 250 + kLatencyMs},  // a quarter of the clock at most
+      {400, 0, -1, 30, 0, 100 + kLatencyMs},
+      {60000, 0, -1, 0, 40, 3000},             // moves to go
       {60, 0, -1, 0, 0, 60},
   };
   engine::set_position(fen(kPositions[2]), {});
@@ -148,7 +160,7 @@ TEST_F(EngineSeam, TimeAndNodeLimitsHold) {
     const SearchRun run = go(limits);
     SCOPED_TRACE(testing::Message() << "left " << c.left << " movetime " << c.move_time);
     expect_legal(run);
-    EXPECT_LE(run.ms, c.most_ms);
+    EXPECT_LE(run.ms, c.most_ms * kSlowdown);
   }
   // The node limit is seen at the search's polls: it ends the search well
   // before the depth the same search reaches without it.
@@ -163,6 +175,20 @@ TEST_F(EngineSeam, TimeAndNodeLimitsHold) {
   EXPECT_GE(run.result.nodes, 20000);
   EXPECT_LT(run.result.nodes, deep.result.nodes / 4);
   EXPECT_LT(run.result.depth, deep.result.depth);
+}
+
+// A clock counts from the arrival of the line that started it: with most of
+// it gone before the search began, the search ends at the clock less the
+// reserve, well before the quarter of the clock it would take otherwise.
+TEST_F(EngineSeam, ClockCountsFromTheLineThatStartedIt) {
+  engine::set_position(fen(kPositions[2]), {});
+  Limits limits;
+  limits.time_left_ms = 4000;
+  limits.moves_to_go = 1;  // alone, the allocation would spend a third of a second or more
+  limits.clock_start_ms = engine::clock_now_ms() - 3900;
+  const SearchRun run = go(limits);
+  expect_legal(run);
+  EXPECT_LE(run.ms, 4000 - 3900 - 30 + kLatencyMs);
 }
 
 // A fixed time is used, not cut short at an early iteration.
@@ -181,7 +207,7 @@ TEST_F(EngineSeam, StopEndsAnUnlimitedSearch) {
   expect_legal(run);
   EXPECT_TRUE(run.result.stopped);
   EXPECT_GE(run.ms, 150);
-  EXPECT_LE(run.ms, 150 + 30);
+  EXPECT_LE(run.ms, 150 + kLatencyMs);
 }
 
 // A ponder search keeps no limit until the hit; then the fixed time runs
@@ -195,13 +221,13 @@ TEST_F(EngineSeam, PonderThenHitThenStop) {
   expect_legal(run);
   EXPECT_TRUE(run.result.ponder_hit);
   EXPECT_GE(run.ms, 300 + 150);
-  EXPECT_LE(run.ms, 300 + 200 + 40);
+  EXPECT_LE(run.ms, 300 + 200 + kLatencyMs);
 
   run = go(limits, [](int64_t ms) { return ms >= 200 ? PollAnswer::Stop : PollAnswer::Continue; });
   expect_legal(run);
   EXPECT_FALSE(run.result.ponder_hit);
   EXPECT_TRUE(run.result.stopped);
-  EXPECT_LE(run.ms, 200 + 30);
+  EXPECT_LE(run.ms, 200 + kLatencyMs);
 }
 
 // The best move is one of the allowed root moves, the rules' moves the

@@ -88,13 +88,13 @@ function parseArgs(argv) {
     else if (k === '--late-tolerance-ms') a.lateToleranceMs = parseFloat(v());
     else if (k === '--keep') a.keep = true;
     else if (k === '--verbose') a.verbose = true;
-    else if (k === '--protocol') a.protocol = v();
+    else if (k === '--protocol') a.protocol = v();  // 'uci': tests/referee/uci.js, 'xboard2': tests/referee/xboard2.js
     else if (k === '--openings') a.openings = v();
     else if (k === '--pong-ms') a.pongMs = parseInt(v(), 10);
     else throw new Error(`unknown argument ${k}`);
   }
   a.tamsin = path.resolve(a.tamsin);
-  if (!['old', 'xboard2'].includes(a.protocol)) throw new Error(`unknown protocol ${a.protocol}`);
+  if (!['old', 'xboard2', 'uci'].includes(a.protocol)) throw new Error(`unknown protocol ${a.protocol}`);
   return a;
 }
 
@@ -227,6 +227,22 @@ function deadByEngineRule(chess) {
   if (minors[0].color === minors[1].color) return false;
   const shade = (sq) => (sq.square.charCodeAt(0) + sq.square.charCodeAt(1)) & 1;
   return shade(minors[0]) === shade(minors[1]);
+}
+
+// Fairy-Max's next move, played on the referee's board: { mv, spent }.
+// Throws when it gives none within `seconds` or an illegal one.
+async function fairyMaxMove(fm, chess, seconds) {
+  const t0 = Date.now();
+  const got = await fm.next(/^move (\S+)$/, seconds);
+  const spent = (Date.now() - t0) / 1000;
+  if (!got.line) throw new Error(`fairymax gave no move (${got.ended ? 'ended' : 'timeout'})`);
+  const text = got.match[1];
+  let mv = null;
+  try {
+    mv = chess.move({ from: text.slice(0, 2), to: text.slice(2, 4), promotion: text[4] });
+  } catch (e) { mv = null; }
+  if (!mv) throw new Error(`fairymax played ${text}, illegal in ${chess.fen()}`);
+  return { mv, spent };
 }
 
 function moveText(m) {
@@ -385,18 +401,9 @@ async function playGame(args, g) {
         fm.send(text);
         tamsinToMove = false;
       } else {
-        const t0 = Date.now();
-        const got = await fm.next(/^move (\S+)$/, Math.max(clock.fm, 1) + 30);
-        const spent = (Date.now() - t0) / 1000;
-        if (!got.line) throw new Error(`fairymax gave no move (${got.ended ? 'ended' : 'timeout'})`);
+        const { mv, spent } = await fairyMaxMove(fm, chess, Math.max(clock.fm, 1) + 30);
         tick('fm', spent);
         if (clock.fm < 0.5) clock.fm = 0.5; // the opponent's clock is not judged
-        const text = got.match[1];
-        let mv = null;
-        try {
-          mv = chess.move({ from: text.slice(0, 2), to: text.slice(2, 4), promotion: text[4] });
-        } catch (e) { mv = null; }
-        if (!mv) throw new Error(`fairymax played ${text}, illegal in ${chess.fen()}`);
         if (mv.flags.includes('e')) r.enPassantByOpponent += 1;
         r.plies += 1;
         remember();
@@ -462,7 +469,8 @@ async function main() {
     while (nextGame < args.games) {
       const g = nextGame++;
       const r = args.protocol === 'xboard2' ? await xboard2.playGame(args, g, { Proc, Chess, parseLevel, os })
-                                            : await playGame(args, g);
+        : args.protocol === 'uci' ? await require('./uci').playGame(args, g, { Proc, parseLevel, Chess, fairyMaxMove })
+        : await playGame(args, g);
       results.push(r);
       const f = r.faults.map((x) => `${x.kind}: ${x.detail}`).join('; ');
       console.log(`game ${r.game} (${r.tamsinWhite ? 'white' : 'black'}, ${r.ponder}, ${r.level}): ` +
@@ -480,7 +488,7 @@ async function main() {
   const summary = {
     games: results.length, score, wins, draws: results.length - wins - losses, losses,
     illegal: count('illegal'), crashes: count('crash'), hangs: count('hang'), timelosses: count('timeloss'),
-    falseclaims: count('falseclaim'), rejected: count('rejected'), records: count('record'), harness: count('harness'),
+    falseclaims: count('falseclaim'), protocol: count('protocol'), rejected: count('rejected'), records: count('record'), harness: count('harness'),
     features: count('features'), slowpongs: count('slowpong'), setup: count('setup'),
     maxPongMs: results.reduce((m, r) => Math.max(m, r.maxPongMs || 0), 0),
     // The most a move took beyond a fixed time a move ("st"), over all games.
@@ -491,7 +499,7 @@ async function main() {
     seconds: Math.round((Date.now() - started) / 1000),
   };
   console.log('summary ' + JSON.stringify(summary));
-  const bad = summary.illegal + summary.crashes + summary.hangs + summary.timelosses + summary.falseclaims +
+  const bad = summary.illegal + summary.crashes + summary.hangs + summary.timelosses + summary.falseclaims + summary.protocol +
               summary.rejected + summary.records + summary.harness + count('late') + summary.features +
               summary.slowpongs + summary.setup;
   process.exit(bad ? 1 : 0);

@@ -1,0 +1,46 @@
+// The UCI input: whole lines from standard input read by a thread of their
+// own into a queue, so that "isready" is answered at once while the engine
+// searches and the search polls the queue without a system call.
+#pragma once
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <string>
+
+namespace tamsin::uci {
+
+class LineQueue {
+ public:
+  void push(std::string line);
+  // No more lines will come (end of input).
+  void close();
+  // Blocks for the next line and the time it arrived (clock_now_ms() of
+  // the seam); false once closed and empty.
+  bool pop(std::string* line, int64_t* arrived_ms = nullptr);
+  // The next line if one is there.
+  bool try_pop(std::string* line, int64_t* arrived_ms = nullptr);
+  // Closed and empty: input has ended and every line was taken.
+  bool ended();
+  // While searching, an "isready" that finds the queue empty (every earlier
+  // command taken) is answered "readyok" by the reader itself.
+  void set_searching(bool searching);
+  // Reads standard input line by line into the queue on a thread of its own
+  // (detached: it ends with the process), closing the queue at end of input.
+  void start_reader();
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  struct Entry {
+    std::string text;
+    int64_t arrived_ms;
+  };
+  std::deque<Entry> lines_;
+  std::atomic<bool> has_lines_{false};
+  bool closed_ = false;
+  bool searching_ = false;
+};
+
+}  // namespace tamsin::uci

@@ -1,0 +1,231 @@
+#include "uci/session.h"
+
+#include <algorithm>
+#include <string>
+
+#include "io/io.h"
+
+namespace tamsin::uci {
+
+namespace {
+
+constexpr int kHashMaxMb = 32768;
+constexpr int64_t kOverheadMaxMs = 10000;
+
+bool read_check(const OptionCommand& opt, bool* out) {
+  if (same_name(opt.value, "true")) *out = true;
+  else if (same_name(opt.value, "false")) *out = false;
+  else return false;
+  return true;
+}
+
+}  // namespace
+
+void Session::info_string(const std::string& text) { out_line("info string %s\n", text.c_str()); }
+
+void Session::handshake() {
+  out_line("id name Tamsin %s\n", engine::version_text());
+  out_line("id author the Tamsin developers\n");
+  out_line("option name Hash type spin default %d min 1 max %d\n", engine::default_hash_mb(), kHashMaxMb);
+  out_line("option name Clear Hash type button\n");
+  out_line("option name Ponder type check default false\n");
+  out_line("option name OwnBook type check default true\n");
+  out_line("option name Move Overhead type spin default 30 min 0 max %d\n", static_cast<int>(kOverheadMaxMs));
+  out_line("option name Learning File type check default true\n");
+  out_line("option name Game Record type check default true\n");
+  out_line("uciok\n");
+}
+
+void Session::set_option(const OptionCommand& opt) {
+  bool on = false;
+  int64_t number = 0;
+  if (same_name(opt.name, "Hash")) {
+    if (!parse_number(opt.value, &number)) return info_string("Hash needs a number of megabytes");
+    const int mb = static_cast<int>(std::clamp<int64_t>(number, 1, std::min(kHashMaxMb, hash_cap_mb)));
+    if (!engine::set_hash_mb(mb))
+      info_string("Hash of " + std::to_string(mb) + " MB cannot be had; it stays " + std::to_string(engine::hash_mb()) +
+                  " MB");
+  } else if (same_name(opt.name, "Clear Hash")) {
+    engine::clear_hash();
+  } else if (same_name(opt.name, "Ponder")) {
+    // The engine ponders only when told to ("go ponder"): nothing to set.
+    if (!read_check(opt, &on)) info_string("Ponder needs true or false");
+  } else if (same_name(opt.name, "OwnBook")) {
+    if (read_check(opt, &on)) engine::set_own_book(on);
+    else info_string("OwnBook needs true or false");
+  } else if (same_name(opt.name, "Move Overhead")) {
+    if (parse_number(opt.value, &number)) move_overhead_ms_ = std::clamp<int64_t>(number, 0, kOverheadMaxMs);
+    else info_string("Move Overhead needs a number of milliseconds");
+  } else if (same_name(opt.name, "Learning File")) {
+    if (read_check(opt, &on)) engine::set_learning_file(on);
+    else info_string("Learning File needs true or false");
+  } else if (same_name(opt.name, "Game Record")) {
+    if (read_check(opt, &on)) engine::set_game_record(on);
+    else info_string("Game Record needs true or false");
+  } else {
+    info_string("unknown option '" + opt.name + "' ignored");
+  }
+}
+
+void Session::position(const PositionCommand& cmd) {
+  if (!cmd.has_start) return info_string(cmd.error + "; the position stays as it was");
+  engine::set_position(cmd.start, cmd.moves);
+  if (!cmd.error.empty()) info_string(cmd.error + "; the position is the one before it");
+}
+
+void Session::report(const engine::Report& r) {
+  std::string line = "info depth ";
+  line += std::to_string(r.depth);
+  line += r.mate != 0 ? " score mate " : " score cp ";
+  line += std::to_string(r.mate != 0 ? r.mate : r.score);
+  const int64_t nps = r.nodes * 1000 / std::max<int64_t>(1, r.time_ms);
+  line += " nodes ";
+  line += std::to_string(r.nodes);
+  line += " nps ";
+  line += std::to_string(nps);
+  line += " time ";
+  line += std::to_string(r.time_ms);
+  if (r.pv_length > 0) line += " pv";
+  for (int k = 0; k < r.pv_length; ++k) {
+    line += ' ';
+    line += rules::move_to_uci(r.pv[k]);
+  }
+  out_line("%s\n", line.c_str());
+}
+
+// A line read while a search runs or waits for its release: what it means
+// for the search. Lines that are not about the search wait for its end.
+engine::PollAnswer Session::take_during_search(const std::string& line, int64_t arrived_ms) {
+  switch (split_command(line).command) {
+    case Command::IsReady:
+      out_line("readyok\n");
+      break;
+    case Command::Stop:
+      released_ = true;
+      return engine::PollAnswer::Stop;
+    case Command::PonderHit:
+      if (!pondering_) break;
+      pondering_ = false;
+      released_ = true;
+      return engine::PollAnswer::PonderHit;
+    case Command::Quit:
+      quit_ = true;
+      return engine::PollAnswer::Stop;
+    case Command::None:
+    case Command::Debug:
+      break;
+    default:
+      deferred_.push_back(Deferred{line, arrived_ms});
+      break;
+  }
+  return engine::PollAnswer::Continue;
+}
+
+engine::PollAnswer Session::poll() {
+  std::string line;
+  int64_t arrived_ms = -1;
+  while (input_.try_pop(&line, &arrived_ms)) {
+    const engine::PollAnswer answer = take_during_search(line, arrived_ms);
+    if (answer != engine::PollAnswer::Continue) return answer;
+  }
+  if (input_.ended()) {
+    quit_ = true;
+    return engine::PollAnswer::Stop;
+  }
+  return engine::PollAnswer::Continue;
+}
+
+void Session::wait_for_release() {
+  std::string line;
+  int64_t arrived_ms = -1;
+  while (!released_ && !quit_) {
+    if (!input_.pop(&line, &arrived_ms)) {
+      quit_ = true;
+      break;
+    }
+    take_during_search(line, arrived_ms);
+  }
+}
+
+void Session::go(const GoCommand& cmd, int64_t arrived_ms) {
+  const rules::Position& pos = engine::current_position();
+  engine::Limits limits;
+  const int64_t clock = pos.side == 0 ? cmd.wtime : cmd.btime;
+  if (clock >= 0) {
+    limits.time_left_ms = clock;
+    limits.increment_ms = std::max<int64_t>(0, pos.side == 0 ? cmd.winc : cmd.binc);
+    limits.moves_to_go = cmd.moves_to_go;
+  }
+  limits.overhead_ms = move_overhead_ms_;
+  limits.move_time_ms = cmd.move_time;
+  limits.depth = depth_cap > 0 ? (cmd.depth > 0 ? std::min(cmd.depth, depth_cap) : depth_cap) : cmd.depth;
+  limits.nodes = cmd.nodes;
+  limits.ponder = cmd.ponder;
+  limits.clock_start_ms = arrived_ms;
+  for (const std::string& text : cmd.search_moves) {
+    rules::Move m;
+    if (rules::parse_uci_move(pos, text, &m)) limits.search_moves.push_back(m);
+    else info_string("searchmoves: " + text + " is not a legal move; left out");
+  }
+  // "go infinite", "go ponder" and a bare "go" answer only after "stop"
+  // (or "ponderhit" for "go ponder").
+  const bool hold = cmd.infinite || cmd.ponder || cmd.unlimited();
+  pondering_ = cmd.ponder;
+  released_ = false;
+
+  engine::Hooks hooks;
+  hooks.poll = [this] { return poll(); };
+  hooks.report = [this](const engine::Report& r) { report(r); };
+  hooks.caller_saves_learning = true;
+  input_.set_searching(true);
+  const engine::Result result = engine::search(limits, hooks);
+  input_.set_searching(false);
+  if (result.from_book) info_string("book move " + rules::move_to_uci(result.best));
+  if (hold) wait_for_release();
+  pondering_ = false;
+
+  if (!result.has_move) {
+    out_line("bestmove 0000\n");
+  } else if (result.has_ponder) {
+    out_line("bestmove %s ponder %s\n", rules::move_to_uci(result.best).c_str(),
+             rules::move_to_uci(result.ponder).c_str());
+  } else {
+    out_line("bestmove %s\n", rules::move_to_uci(result.best).c_str());
+  }
+  engine::save_learning();
+  std::vector<Deferred> later;
+  later.swap(deferred_);
+  for (const Deferred& line : later)
+    if (!quit_ && !handle(line.text, line.arrived_ms)) quit_ = true;
+}
+
+bool Session::handle(std::string_view text, int64_t arrived_ms) {
+  const CommandLine line = split_command(text);
+  switch (line.command) {
+    case Command::Uci: handshake(); break;
+    case Command::IsReady: out_line("readyok\n"); break;
+    case Command::SetOption: set_option(parse_setoption(line.args)); break;
+    case Command::UciNewGame:
+      engine::write_game_record();
+      engine::new_game();
+      break;
+    case Command::Position: position(parse_position(line.args)); break;
+    case Command::Go: go(parse_go(line.args), arrived_ms); break;
+    case Command::Quit: quit_ = true; break;
+    // Without a search "stop" and "ponderhit" have nothing to act on.
+    case Command::Stop: case Command::PonderHit: case Command::Debug: case Command::Register: case Command::None:
+      break;
+  }
+  return !quit_;
+}
+
+void Session::run() {
+  std::string line;
+  int64_t arrived_ms = -1;
+  while (!quit_ && input_.pop(&line, &arrived_ms)) handle(line, arrived_ms);
+  engine::write_game_record();
+}
+
+void Session::answer_uci() { handshake(); }
+
+}  // namespace tamsin::uci

@@ -1,0 +1,337 @@
+#!/usr/bin/env python3
+"""End-to-end tests of the UCI front end through the real binary over pipes.
+
+Each case starts a fresh engine in its own directory (no learning file, no
+game record unless the case is about them). Positions are checked through
+the engine itself: "go depth 1 searchmoves M" answers "bestmove M" when M is
+legal in the position the engine holds, and an info string otherwise, so a
+probe move that is legal in one reading of a position command and illegal in
+the other tells which one the engine took.
+"""
+import os
+import queue
+import re
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+WELCOME = "Welcome to the chess playing program Tamsin"
+UCI_LINE = re.compile(r"^(id (name|author) .+|option name .+|uciok|readyok|bestmove \S+( ponder \S+)?|info .+)$")
+START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"
+MIDDLE = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R b KQkq - 0 1"
+FAILURES = []
+# Time bounds are multiplied by this (--slow N: sanitizer builds search slower).
+SLOW = 1
+
+
+class Engine:
+    def __init__(self, binary, workdir, options=(("Learning File", "false"), ("Game Record", "false"))):
+        self.proc = subprocess.Popen([binary], cwd=workdir, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                     stderr=subprocess.DEVNULL, text=True, bufsize=1)
+        self.lines = queue.Queue()
+        self.seen = []
+        threading.Thread(target=self._pump, daemon=True).start()
+        self.send("uci")
+        self.handshake = self.until(lambda l: l == "uciok")
+        for name, value in options:
+            self.send(f"setoption name {name} value {value}")
+
+    def _pump(self):
+        for line in self.proc.stdout:
+            self.lines.put((time.monotonic(), line.rstrip("\n")))
+        self.lines.put((time.monotonic(), None))
+
+    def send(self, text):
+        self.proc.stdin.write(text + "\n")
+        self.proc.stdin.flush()
+
+    def next(self, timeout):
+        try:
+            stamp, line = self.lines.get(timeout=timeout)
+        except queue.Empty:
+            return None, None
+        if line is not None:
+            self.seen.append(line)
+        return stamp, line
+
+    def until(self, pred, timeout=20):
+        """Lines up to and including the first that satisfies pred; fails on a timeout."""
+        got = []
+        end = time.monotonic() + timeout
+        while True:
+            stamp, line = self.next(max(0.0, end - time.monotonic()))
+            if line is None:
+                raise AssertionError(f"no matching line within {timeout}s; last lines {got[-5:]}")
+            got.append(line)
+            if pred(line):
+                self.stamp = stamp
+                return got
+
+    def bestmove(self, timeout=20):
+        return self.until(lambda l: l.startswith("bestmove"), timeout)[-1].split()[1]
+
+    def quiet_for(self, seconds, pattern):
+        """True when no line matching pattern comes within the time (the lines that came are in self.held)."""
+        self.held = []
+        end = time.monotonic() + seconds
+        while time.monotonic() < end:
+            _, line = self.next(max(0.0, end - time.monotonic()))
+            if line is None:
+                continue
+            self.held.append(line)
+            if re.match(pattern, line):
+                return False
+        return True
+
+    def quit(self):
+        self.send("quit")
+        code = self.proc.wait(timeout=10)
+        for _, line in iter_queue(self.lines):
+            if line is not None:
+                self.seen.append(line)
+        bad = [l for l in self.seen if not (UCI_LINE.match(l) or l == WELCOME)]
+        check(not bad, f"non-UCI lines on stdout: {bad[:3]}")
+        check(self.seen and self.seen[0] == WELCOME and WELCOME not in self.seen[1:], "the welcome line comes once, first")
+        return code
+
+
+def iter_queue(q):
+    while True:
+        try:
+            yield q.get_nowait()
+        except queue.Empty:
+            return
+
+
+def check(ok, what):
+    if not ok:
+        FAILURES.append(what)
+        print("FAIL:", what)
+
+
+def probe(e, position, move):
+    """The engine's answer to a search restricted to `move`: the move or None."""
+    e.send(position)
+    e.send(f"go depth 1 searchmoves {move}")
+    got = e.until(lambda l: l.startswith("bestmove"))
+    refused = any(l.startswith("info string searchmoves") for l in got)
+    return None if refused else got[-1].split()[1]
+
+
+def case_handshake(binary, d):
+    e = Engine(binary, d, options=())
+    h = e.handshake
+    check("id name Tamsin K.L.W 0.14" in h, "id name")
+    check(any(l.startswith("id author ") for l in h), "id author")
+    options = {re.match(r"option name (.+?) type", l).group(1): l for l in h if l.startswith("option")}
+    hash_line = options.get("Hash", "")
+    m = re.search(r"type spin default (\d+) min 1 max (\d+)", hash_line)
+    check(m and int(m.group(2)) >= 1024, f"Hash option: {hash_line}")
+    check(options.get("Clear Hash", "").endswith("type button"), "Clear Hash button")
+    check("type check" in options.get("Ponder", ""), "Ponder check")
+    check(options.get("OwnBook", "").endswith("type check default true"), "OwnBook default true")
+    check("type spin default 30" in options.get("Move Overhead", ""), "Move Overhead default 30")
+    check(options.get("Learning File", "").endswith("default true"), "Learning File option")
+    check(options.get("Game Record", "").endswith("default true"), "Game Record option")
+    for text, answer in [("setoption name Hash value 1", None), ("setoption name Hash value 64", None),
+                         ("setoption name Clear Hash", None), ("setoption name Move Overhead value 100", None),
+                         ("setoption name No Such Thing value 3", "info string unknown option"),
+                         ("setoption name OwnBook value maybe", "info string OwnBook"),
+                         ("frobnicate isready", "readyok"),  # unknown words before a command are skipped
+                         ("gibberish only", None)]:
+        e.send(text)
+        if "isready" not in text:
+            e.send("isready")
+        got = e.until(lambda l: l == "readyok")
+        if answer is not None:
+            check(any(l.startswith(answer) for l in got), f"{text!r} answers {answer!r}: {got}")
+        elif text != "frobnicate isready":
+            check(got == ["readyok"], f"{text!r} answers nothing: {got}")
+    e.send("uci")
+    check(e.until(lambda l: l == "uciok")[0].startswith("id name"), "a second uci repeats the handshake")
+    check(e.quit() == 0, "exit status 0")
+
+
+def case_positions(binary, d):
+    e = Engine(binary, d)
+    rows = [
+        # castling as the king's move: the rook on f1 gives check, so the king cannot stay on the f-file
+        ("position fen 5k2/8/8/8/8/8/8/4K2R w K - 0 1 moves e1g1", "f8f7", False),
+        ("position fen 5k2/8/8/8/8/8/8/4K2R w K - 0 1 moves e1g1", "f8e8", True),
+        ("position fen 5k2/8/8/8/8/8/8/4K2R w K - 0 1 moves e1f1", "f8e8", True),
+        # promotion letter: a knight on a8 leaves g8 to the king, a queen does not
+        ("position fen 8/P6k/8/8/8/8/8/K7 w - - 0 1 moves a7a8n", "h7g8", True),
+        ("position fen 8/P6k/8/8/8/8/8/K7 w - - 0 1 moves a7a8q", "h7g8", False),
+        ("position fen 8/P6k/8/8/8/8/8/K7 w - - 0 1 moves a7a8", "h7g8", False),  # no letter: a queen
+        # en passant takes the pawn
+        ("position fen 4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1 moves e5d6", "d5d4", False),
+        ("position fen 4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1 moves e1e2", "d5d4", True),
+        ("position startpos moves e2e4 e7e5 g1f3", "b8c6", True),
+        ("position startpos moves e2e4 e7e5 g1f3", "g1f3", False),
+        # an illegal move: the position stays after the last legal one
+        ("position startpos moves e2e4 e2e4 e7e5", "e7e5", True),
+        ("position startpos moves e2e4 e7e6 e1e3", "d2d4", True),
+    ]
+    for position, move, legal in rows:
+        got = probe(e, position, move)
+        check((got == move) == legal, f"{position} / {move}: expected {'legal' if legal else 'refused'}, got {got}")
+    e.send("position startpos moves e2e4 e2e4")
+    e.send("isready")
+    got = e.until(lambda l: l == "readyok")
+    check(any("illegal move e2e4" in l for l in got), f"illegal move named: {got}")
+    # a malformed FEN keeps the position (black to move after 1.e4)
+    e.send("position startpos moves e2e4")
+    for bad in ["position fen rnbqkbnr/pppppppp/8/8 w KQkq - 0 1", "position fen", "position fen 8/8/8/8/8/8/8/8 w - - 0 1",
+                "position", "position fen 7k/8/8/8/8/8/8/K6R w - - 0 1"]:
+        e.send(bad)
+        e.send("isready")
+        got = e.until(lambda l: l == "readyok")
+        check(any(l.startswith("info string") for l in got), f"{bad!r} answered with an info string: {got}")
+        e.send("go depth 1 searchmoves e7e5")
+        check(e.bestmove() == "e7e5", f"{bad!r} kept the position")
+    # a long game on one line: 2000 knight trips, then 1.e4; black is to move
+    trips = " ".join(["g1f3 g8f6 f3g1 f6g8"] * 2000)
+    line = f"position startpos moves {trips} e2e4"
+    check(len(line) > 40000, "long line")
+    got = probe(e, line, "d7d5")
+    check(got == "d7d5", f"long position line read whole: {got}")
+    check(e.quit() == 0, "exit status 0")
+
+
+def case_go_forms(binary, d):
+    e = Engine(binary, d)
+    e.send("setoption name OwnBook value false")
+    e.send(f"position fen {MIDDLE}")
+    # depth: info lines for each depth up to the limit
+    e.send("go depth 5")
+    got = e.until(lambda l: l.startswith("bestmove"))
+    depths = [int(re.search(r"depth (\d+)", l).group(1)) for l in got if l.startswith("info depth")]
+    check(depths == [1, 2, 3, 4, 5], f"depths {depths}")
+    info = [l for l in got if l.startswith("info depth")][-1]
+    check(re.match(r"info depth 5 score (cp|mate) -?\d+ nodes \d+ nps \d+ time \d+ pv( [a-h][1-8][a-h][1-8][qrbn]?)+$", info),
+          f"info line form: {info}")
+    # timed forms: (go line, longest time in seconds)
+    for go, most in [("go movetime 100", 0.2), ("go wtime 1000 btime 1000 winc 10 binc 10", 0.35),
+                     ("go wtime 60000 btime 60000 movestogo 40", 6.0), ("go btime 300 wtime 100000", 0.2),
+                     ("go nodes 5000", 5), ("go depth 3 movetime 10000", 5)]:
+        t0 = time.monotonic()
+        e.send(go)
+        e.bestmove()
+        took = e.stamp - t0
+        check(took <= most * SLOW, f"{go}: {took:.3f}s > {most * SLOW}s")
+    # infinite and a bare go: nothing before stop; stop answers within 50 ms;
+    # isready is answered within 50 ms while searching
+    for go in ["go infinite", "go", "go searchmoves a7a6 b4b3"]:
+        e.send(go)
+        worst = 0.0
+        for _ in range(5):
+            time.sleep(0.1)
+            t0 = time.monotonic()
+            e.send("isready")
+            e.until(lambda l: l == "readyok" or l.startswith("bestmove"))
+            check(e.seen[-1] == "readyok", f"{go}: bestmove before stop")
+            worst = max(worst, e.stamp - t0)
+        check(worst <= 0.05 * SLOW, f"{go}: readyok took {worst * 1000:.0f} ms")
+        t0 = time.monotonic()
+        e.send("stop")
+        move = e.bestmove()
+        check(e.stamp - t0 <= 0.05 * SLOW, f"{go}: stop took {(e.stamp - t0) * 1000:.0f} ms")
+        if "searchmoves" in go:
+            check(move in ("a7a6", "b4b3"), f"searchmoves: {move}")
+    # ponder: nothing before ponderhit; then the clock runs (movetime)
+    e.send(f"position fen {MIDDLE}")
+    e.send("go ponder movetime 200")
+    check(e.quiet_for(0.5, r"bestmove"), "go ponder: bestmove before ponderhit")
+    t0 = time.monotonic()
+    e.send("ponderhit")
+    e.bestmove()
+    check(0.1 <= e.stamp - t0 <= 0.4 * SLOW, f"ponderhit then movetime 200: {e.stamp - t0:.3f}s")
+    e.send("go ponder wtime 5000 btime 5000")
+    check(e.quiet_for(0.3, r"bestmove"), "go ponder: bestmove before stop")
+    t0 = time.monotonic()
+    e.send("stop")
+    e.bestmove()
+    check(e.stamp - t0 <= 0.05 * SLOW, f"ponder stop took {(e.stamp - t0) * 1000:.0f} ms")
+    check(e.quit() == 0, "exit status 0")
+
+
+def case_bestmove_table(binary, d):
+    e = Engine(binary, d)
+    rows = [
+        ("1R6/8/8/k1N5/1Pp5/2P5/8/7K b - b3 0 1", {"c4b3"}),   # the only move is en passant
+        ("4k3/8/8/8/3p4/8/2P5/4K3 w - - 0 1", None),           # any legal move
+        ("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", {"a1a8"}),       # mate in one
+        ("R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1", {"0000"}),       # checkmated
+        ("7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", {"0000"}),          # stalemate
+        ("7k/8/8/8/8/8/6q1/7K w - - 0 1", {"h1g2"}),           # one legal move
+    ]
+    for fen, expected in rows:
+        for go in ["go depth 4", "go movetime 100", "go infinite"]:
+            e.send(f"position fen {fen}")
+            e.send(go)
+            if go == "go infinite":
+                check(e.quiet_for(0.3, r"bestmove"), f"{fen}: go infinite answered before stop")
+                e.send("stop")
+            move = e.bestmove()
+            if expected is not None:
+                check(move in expected, f"{fen} {go}: bestmove {move}, expected {expected}")
+            else:
+                check(move != "0000", f"{fen} {go}: bestmove 0000")
+    # the book answers with an info string; under go infinite only after stop
+    e.send("setoption name OwnBook value true")
+    e.send("ucinewgame")
+    e.send("position startpos")
+    e.send("go infinite")
+    check(e.quiet_for(0.3, r"bestmove"), "book position: go infinite answered before stop")
+    e.send("stop")
+    got = e.held + e.until(lambda l: l.startswith("bestmove"))
+    check(any(l.startswith("info string book move") for l in got), f"book move announced: {got}")
+    check(e.quit() == 0, "exit status 0")
+
+
+def case_files(binary, d):
+    # default: the game record is written on quit; switched off: no file
+    for record, learning in [("true", "true"), ("false", "false")]:
+        sub = tempfile.mkdtemp(dir=d)
+        e = Engine(binary, sub, options=(("Game Record", record), ("Learning File", learning),
+                                         ("OwnBook", "false")))
+        e.send("position startpos moves e2e4")
+        e.send("go depth 5")
+        reply = e.bestmove()
+        e.send(f"position startpos moves e2e4 {reply} d2d4")
+        e.send("go depth 5")
+        e.bestmove()
+        check(e.quit() == 0, "exit status 0")
+        path = os.path.join(sub, "chess.txt")
+        if record == "true":
+            text = open(path).read() if os.path.exists(path) else ""
+            check(f"1. e2e4 {reply}\n2. d2d4" in text, f"record holds the game: {text!r}")
+        else:
+            check(not os.path.exists(path), "no record when switched off")
+        learn = [f for f in os.listdir(sub) if f.startswith("learn.")]
+        check(bool(learn) == (learning == "true"), f"learning files {learn} with Learning File {learning}")
+
+
+def main():
+    global SLOW
+    binary = os.path.abspath(sys.argv[1])
+    if len(sys.argv) > 3 and sys.argv[2] == "--slow":
+        SLOW = float(sys.argv[3])
+    cases = [case_handshake, case_positions, case_go_forms, case_bestmove_table, case_files]
+    for case in cases:
+        with tempfile.TemporaryDirectory() as d:
+            try:
+                case(binary, d)
+            except Exception as exc:  # a hang or a crash in one case does not hide the others
+                check(False, f"{case.__name__}: {exc!r}")
+    if FAILURES:
+        print(f"{len(FAILURES)} failure(s)")
+        return 1
+    print("all UCI cases passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
