@@ -50,6 +50,7 @@ try {
 
 const VERSION_TAG = 'Tamsin vK.L.W 0.14';
 const xboard2 = require('./xboard2.js');
+const { minorPieces, shade } = require('./board_facts');
 
 function parseArgs(argv) {
   const a = {
@@ -214,18 +215,11 @@ function placementKey(chess) {
 
 // The engine's own dead-position rule, judged on the referee's board.
 function deadByEngineRule(chess) {
-  const minors = [];
-  for (const row of chess.board()) {
-    for (const sq of row) {
-      if (!sq || sq.type === 'k') continue;
-      if (sq.type !== 'n' && sq.type !== 'b') return false;
-      minors.push(sq);
-    }
-  }
+  const minors = minorPieces(chess);
+  if (minors === null) return false;
   if (minors.length <= 1) return true;
   if (minors.length !== 2 || minors[0].type !== 'b' || minors[1].type !== 'b') return false;
   if (minors[0].color === minors[1].color) return false;
-  const shade = (sq) => (sq.square.charCodeAt(0) + sq.square.charCodeAt(1)) & 1;
   return shade(minors[0]) === shade(minors[1]);
 }
 

@@ -9,6 +9,7 @@
 
 const fs = require('fs');
 const path = require('path');
+const { minorPieces, shade } = require('./board_facts');
 
 const REQUIRED_FEATURES = ['ping=1', 'setboard=1', 'usermove=1', 'playother=1', 'time=1', 'draw=0', 'sigint=0',
   'sigterm=0', 'reuse=1', 'analyze=1', 'colors=0', 'name=1', 'memory=1', 'debug=1',
@@ -45,17 +46,10 @@ function openingFens(file) {
 
 // Bare kings, a lone minor piece, or bishops only, all on squares of one colour.
 function deadPosition(chess) {
-  const minors = [];
-  for (const row of chess.board()) {
-    for (const sq of row) {
-      if (!sq || sq.type === 'k') continue;
-      if (sq.type !== 'n' && sq.type !== 'b') return false;
-      minors.push(sq);
-    }
-  }
+  const minors = minorPieces(chess);
+  if (minors === null) return false;
   if (minors.length <= 1) return true;
   if (minors.some((m) => m.type !== 'b')) return false;
-  const shade = (sq) => (sq.square.charCodeAt(0) + sq.square.charCodeAt(1)) & 1;
   return minors.every((m) => shade(m) === shade(minors[0]));
 }
 
