@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "book/book.h"
 #include "scratch_dir.h"
 #include "search/think.h"
 #include "search/tt.h"
@@ -354,10 +355,17 @@ TEST_F(EngineSeam, PositionKeepsTheLegalPrefix) {
 // The book answers in a book position without a search; the record is
 // written for a game from a set-up position with its FEN.
 TEST_F(EngineSeam, BookAndRecord) {
+  // The committed books, whatever folders an earlier test in this process set.
+  book_install_dir = nullptr;
+  book_data_dir = TAMSIN_DATA_DIR;
   engine::set_own_book(true);
   engine::new_game();
   engine::set_position(rules::start_position(), {});
-  SearchRun run = go(Limits{});
+  // A depth limit, so that a book that is not found fails the test instead of
+  // searching without end.
+  Limits limits;
+  limits.depth = 3;
+  SearchRun run = go(limits);
   expect_legal(run);
   EXPECT_TRUE(run.result.from_book);
   EXPECT_TRUE(run.reports.empty());
