@@ -4,6 +4,7 @@
 #pragma once
 #include <stdlib.h>
 #include <sys/mman.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -12,6 +13,7 @@
 #include "book/book.h"
 #include "core/board.h"
 #include "core/geometry.h"
+#include "engine/engine.h"
 #include "search/ordering.h"
 
 namespace tamsin::fuzzing {
@@ -27,6 +29,16 @@ inline void init_once() {
   engine_colour = WHITE;
   init_tables();
   init_history_bonus();
+}
+
+// For the protocol front ends: the seam once, with a small table so that each
+// input's new game stays cheap. Returns a descriptor on /dev/null for output.
+inline int init_engine_once() {
+  init_once();
+  static const int sink = ::open("/dev/null", O_WRONLY);
+  static const bool ready = (engine::init(), engine::set_hash_mb(1), true);
+  (void)ready;
+  return sink;
 }
 
 // A descriptor reading exactly the bytes given, then end of input.

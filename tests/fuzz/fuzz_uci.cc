@@ -18,10 +18,7 @@
 using namespace tamsin;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzzing::init_once();
-  static const int sink = ::open("/dev/null", O_WRONLY);
-  static const bool ready = (engine::init(), engine::set_hash_mb(1), true);
-  (void)ready;
+  const int sink = fuzzing::init_engine_once();
   set_io_fds(0, sink, sink);
   // The settings of a fresh process, so that every input stands alone.
   engine::set_own_book(true);

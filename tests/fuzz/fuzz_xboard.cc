@@ -15,11 +15,7 @@
 using namespace tamsin;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzzing::init_once();
-  static const int sink = ::open("/dev/null", O_WRONLY);
-  // A small table keeps each input's new game cheap.
-  static const bool ready = (engine::init(), engine::set_hash_mb(1), true);
-  (void)ready;
+  const int sink = fuzzing::init_engine_once();
   const int fd = fuzzing::fd_with(data, size);
   set_io_fds(fd, sink, sink);
   // Files only when an input switches them on (each record write syncs).
