@@ -147,7 +147,10 @@ TEST_F(EngineSeam, TimeAndNodeLimitsHold) {
       {-1, 0, 300, 200, 0, 100 + kLatencyMs},  // the overhead comes off the fixed time
       {1000, 10, -1, 0, 0, 250 + kLatencyMs},  // a quarter of the clock at most
       {400, 0, -1, 30, 0, 100 + kLatencyMs},
-      {60000, 0, -1, 0, 40, 3000},             // moves to go
+      // Moves to go: the control's share, not a quarter of the clock. The
+      // search may run an iteration on past its soft limit, but it stops at
+      // twice the target (2 * 2 * 6000 / 41 ms); a quarter would be 1500 ms.
+      {6000, 0, -1, 0, 40, 586 + kLatencyMs},
       {60, 0, -1, 0, 0, 60},
   };
   engine::set_position(fen(kPositions[2]), {});
