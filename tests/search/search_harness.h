@@ -17,6 +17,7 @@
 #include "driver/poll.h"
 #include "movegen/attack.h"
 #include "movegen/generate.h"
+#include "search/clock.h"
 #include "search/make.h"
 #include "search/ordering.h"
 #include "search/search.h"
@@ -96,6 +97,10 @@ class SearchFixture : public ::testing::Test {
     time_target = time_soft_limit = time_hard_limit = 1e9;
     elapsed = 0.0;
     clock_mark = clock_ms();
+    // No clock either: a deadline left by an earlier test's clocked move
+    // would otherwise stop these searches at their first poll.
+    clock_given = 0;
+    start_move_clock();
   }
 
   // Sets the position up for the engine playing `colour` and prepares the
