@@ -37,10 +37,11 @@ Depends: $depends
 Suggests: xboard
 Section: games
 Priority: optional
-Description: chess engine for the console and xboard-family GUIs
- Tamsin plays chess against a person at the console or against a GUI of the
- xboard family over standard input and output, with its own opening books
- and a learning file.
+Description: chess engine for the console, xboard-family and UCI GUIs
+ Tamsin plays chess against a person at the console, or against a GUI or
+ tournament manager over standard input and output in the xboard protocol
+ (the old subset and protocol 2) or in UCI, with its own opening books and
+ a learning file.
 CONTROL
 deb="$out/tamsin_${version}_${arch}.deb"
 dpkg-deb --root-owner-group --build "$pkg" "$deb" >/dev/null
