@@ -225,9 +225,12 @@ void read_console_line(char* line) {
       break;
     case PersonMove::Illegal:
     case PersonMove::Ambiguous:
-      // A listed reply the rules refuse (it leaves the king in check) is
-      // refused by the game loop as well; here it is only explained.
-      if (board_mode) out("%s\n", why.c_str());
+      if (!board_mode) break;
+      out("%s\n", why.c_str());
+      // The engine's own test lets through a castling whose king and rook
+      // stand on their squares again after moving; a person is told the move
+      // is illegal, so it is refused here too and the engine waits.
+      if (listed) input_from = input_to = 0;
       break;
     case PersonMove::NotAMove:
       if (board_mode && !listed && !text.empty() && !is_engine_word(text))

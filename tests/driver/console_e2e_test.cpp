@@ -171,6 +171,30 @@ TEST_F(ConsoleE2E, BoardModeShowsEveryMoveAndExplainsRefusedOnes) {
   EXPECT_GE(find(w.out, "White to move; last move: 5... cxd1=N"), 0);
 }
 
+// A castling the engine's own test would let through (king and rook stand
+// on their squares again) is refused in --board mode as the message says:
+// the rook has moved, so the engine waits for another move.
+TEST_F(ConsoleE2E, BoardModeRefusesCastlingAfterTheRookCameBack) {
+  const ScriptedGame g = {
+      "castling after the rook came back",
+      BLACK,
+      {"e2e4", "e7e5", "g1f3", "b8c6", "f1e2", "g8f6", "h1g1", "f8c5", "g1h1", "d7d6", "d2d3", "c8g4"},
+      {"e4", "Nf3", "Be2", "Rg1", "Rh1", "d3"},
+      {"", "", "", "", "", "O-O\ne1g1"},
+      {},
+      {}};
+  const EngineRun r = play(g, true, true, "exit\n", {"--board"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_GE(find(r.out, "Illegal move O-O: the king or that rook has moved"), 0);
+  EXPECT_GE(find(r.out, "Illegal move e1g1: the king or that rook has moved"), 0);
+  // The refused castling never reached the board: d3 came next, the engine
+  // answered from its book, and the king is still on e1.
+  EXPECT_GE(find(r.out, "Tamsin plays 6... Bg4, book move"), 0) << joined(r.out);
+  EXPECT_GE(find(r.out, "FEN: r2qk2r/ppp2ppp/2np1n2/2b1p3/4P1b1/3P1N2/PPP1BPPP/RNBQK2R w Qkq - 1 7"), 0)
+      << joined(r.out);
+  EXPECT_LT(find(r.out, "move e1g1"), 0);
+}
+
 // Input the engine read before it knew algebraic moves and the word "board"
 // (coordinate moves, castling words, take-backs, command words, lines it
 // ignores) still gives exactly the output it gave then. The transcripts in
