@@ -57,6 +57,9 @@ struct Limits {
   int depth = 0;              // deepest iteration reported
   int64_t nodes = 0;
   bool ponder = false;        // no limit holds until the poll answers PonderHit
+  // A search that is not for the engine's own side (the reply it expects, or
+  // analysis): the game record keeps naming the side the engine plays.
+  bool aside = false;
   // When the line that started the clock arrived, in clock_now_ms() time
   // (< 0: when search() is called). With a clock, no move takes longer than
   // the clock less the engine's reserve and the overhead, counted from here.

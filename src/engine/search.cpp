@@ -204,6 +204,7 @@ Result search(const Limits& limits, const Hooks& hooks) {
   run.saved_overhead_ms = move_overhead_ms;
   run.saved_clock_given = clock_given;
 
+  const int32_t playing_colour = engine_colour;
   const bool engine_board = detail::load_game_for_search(start_position(), game_moves());
   if (engine_board) {
     move_number = static_cast<int32_t>(game_moves().size() / 2 + 1);
@@ -232,6 +233,7 @@ Result search(const Limits& limits, const Hooks& hooks) {
     stop_search = STOP_NONE;
     move_overhead_ms = run.saved_overhead_ms;
     clock_given = run.saved_clock_given;
+    if (limits.aside) engine_colour = playing_colour;
   }
 
   result.has_move = true;

@@ -415,7 +415,9 @@ engine::Result Session::search_aside(const engine::Limits& limits, Activity acti
   const bool book = engine::own_book(), learning = engine::learning_file();
   engine::set_own_book(false);
   engine::set_learning_file(false);
-  const engine::Result r = search(limits, activity);
+  engine::Limits aside = limits;
+  aside.aside = true;
+  const engine::Result r = search(aside, activity);
   engine::set_own_book(book);
   engine::set_learning_file(learning);
   return r;

@@ -93,6 +93,18 @@ class EngineSeam : public ::testing::Test {
     }
   }
 
+  // The game record as the seam writes it now.
+  static std::string record_text() {
+    EXPECT_TRUE(engine::write_game_record("record.txt"));
+    std::string text;
+    if (std::FILE* f = std::fopen("record.txt", "r")) {
+      char buf[1024];
+      text.assign(buf, std::fread(buf, 1, sizeof buf, f));
+      std::fclose(f);
+    }
+    return text;
+  }
+
   testing_support::ScratchDir scratch_;
 };
 
@@ -376,16 +388,28 @@ TEST_F(EngineSeam, BookAndRecord) {
   engine::set_game_record(true);
   const rules::Position pos = fen("4k3/8/8/8/8/8/4P3/4K3 b - - 0 7");
   engine::set_position(pos, moves_of(pos, {"e8d7", "e2e4"}));
-  ASSERT_TRUE(engine::write_game_record("record.txt"));
-  std::FILE* f = std::fopen("record.txt", "r");
-  ASSERT_NE(f, nullptr);
-  char buf[1024];
-  const size_t n = std::fread(buf, 1, sizeof buf - 1, f);
-  std::fclose(f);
-  buf[n] = '\0';
-  const std::string text = buf;
+  const std::string text = record_text();
   EXPECT_NE(text.find("[SetUp \"1\"]\n[FEN \"4k3/8/8/8/8/8/4P3/4K3 b - - 0 7\"]\n"), std::string::npos) << text;
   EXPECT_NE(text.find("7. ... e8d7\n8. e2e4\n"), std::string::npos) << text;
+}
+
+// The record names the side the engine played, also after a search aside
+// (the reply it expects, or analysis) that had the other side to move.
+TEST_F(EngineSeam, RecordNamesTheEnginesSideAfterASearchAside) {
+  engine::set_game_record(true);
+  const rules::Position start = rules::start_position();
+  engine::set_position(start, {});
+  Limits limits;
+  limits.depth = 2;
+  const SearchRun own = go(limits);  // the engine plays White
+  const std::vector<rules::Move> played = {own.result.best};
+  engine::set_position(start, played);
+  limits.aside = true;
+  go(limits);  // Black's expected reply
+  EXPECT_NE(record_text().find("[White \"Tamsin v"), std::string::npos) << record_text();
+  limits.aside = false;
+  go(limits);  // now the engine plays Black
+  EXPECT_NE(record_text().find("[Black \"Tamsin v"), std::string::npos) << record_text();
 }
 
 // Hash sizes: a power of two of buckets within the megabytes; all tables
