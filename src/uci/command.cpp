@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "io/number_text.h"
+
 namespace tamsin::uci {
 
 namespace {
@@ -45,21 +47,6 @@ bool is_go_keyword(std::string_view w) {
 }
 
 }  // namespace
-
-bool parse_number(std::string_view word, int64_t* out) {
-  size_t i = 0;
-  bool negative = false;
-  if (i < word.size() && (word[i] == '-' || word[i] == '+')) negative = word[i++] == '-';
-  if (i == word.size()) return false;
-  int64_t v = 0;
-  for (; i < word.size(); ++i) {
-    if (word[i] < '0' || word[i] > '9') return false;
-    if (v < (int64_t{1} << 62) / 10) v = v * 10 + (word[i] - '0');
-    else v = int64_t{1} << 62;
-  }
-  *out = negative ? -v : v;
-  return true;
-}
 
 bool same_name(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -140,7 +127,7 @@ GoCommand parse_go(const std::vector<std::string_view>& args) {
     // The words with a number; anything else (an unknown word) is skipped alone.
     if (!is_go_keyword(w)) continue;
     int64_t v = 0;
-    if (i + 1 >= args.size() || !parse_number(args[i + 1], &v)) continue;  // the word without its number
+    if (i + 1 >= args.size() || !parse_whole_number(args[i + 1], &v)) continue;  // the word without its number
     ++i;
     const int64_t small = std::clamp<int64_t>(v, -1000000, 1000000);
     if (w == "wtime") go.wtime = v;

@@ -50,10 +50,6 @@ struct OptionCommand {
 };
 OptionCommand parse_setoption(const std::vector<std::string_view>& args);
 
-// A decimal integer word (optional sign), saturating at +-2^62; false for
-// anything else.
-bool parse_number(std::string_view word, int64_t* out);
-
 // Case-insensitive equality of ASCII texts (option names).
 bool same_name(std::string_view a, std::string_view b);
 

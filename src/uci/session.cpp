@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "io/number_text.h"
 #include "io/io.h"
 
 namespace tamsin::uci {
@@ -40,7 +41,7 @@ void Session::set_option(const OptionCommand& opt) {
   bool on = false;
   int64_t number = 0;
   if (same_name(opt.name, "Hash")) {
-    if (!parse_number(opt.value, &number)) return info_string("Hash needs a number of megabytes");
+    if (!parse_whole_number(opt.value, &number)) return info_string("Hash needs a number of megabytes");
     const int mb = static_cast<int>(std::clamp<int64_t>(number, 1, std::min(kHashMaxMb, hash_cap_mb)));
     if (!engine::set_hash_mb(mb))
       info_string("Hash of " + std::to_string(mb) + " MB cannot be had; it stays " + std::to_string(engine::hash_mb()) +
@@ -54,7 +55,7 @@ void Session::set_option(const OptionCommand& opt) {
     if (read_check(opt, &on)) engine::set_own_book(on);
     else info_string("OwnBook needs true or false");
   } else if (same_name(opt.name, "Move Overhead")) {
-    if (parse_number(opt.value, &number)) move_overhead_ms_ = std::clamp<int64_t>(number, 0, kOverheadMaxMs);
+    if (parse_whole_number(opt.value, &number)) move_overhead_ms_ = std::clamp<int64_t>(number, 0, kOverheadMaxMs);
     else info_string("Move Overhead needs a number of milliseconds");
   } else if (same_name(opt.name, "Learning File")) {
     if (read_check(opt, &on)) engine::set_learning_file(on);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "io/number_text.h"
 #include "io/io.h"
 #include "xboard/words.h"
 
@@ -269,7 +270,7 @@ void Session::result(std::string_view) {
 
 void Session::memory(std::string_view text) {
   int64_t mb = 0;
-  if (!parse_integer(trim(text), &mb) || mb < 1 || mb > (int64_t{1} << 20)) {
+  if (!parse_whole_number(trim(text), &mb) || mb < 1 || mb > (int64_t{1} << 20)) {
     out_line("Error (bad arguments): memory %.*s\n", static_cast<int>(text.size()), text.data());
     return;
   }

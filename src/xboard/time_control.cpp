@@ -1,29 +1,10 @@
 // Parsing of the GUI's clock commands and the limits of the next search.
 #include "xboard/time_control.h"
 
+#include "io/number_text.h"
 #include "xboard/words.h"
 
 namespace tamsin::xboard {
-
-namespace {
-
-constexpr int64_t kSaturate = int64_t{1} << 50;
-
-}  // namespace
-
-bool parse_integer(std::string_view text, int64_t* out) {
-  size_t i = 0;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-  if (i == text.size()) return false;
-  int64_t v = 0;
-  for (; i < text.size(); ++i) {
-    if (text[i] < '0' || text[i] > '9') return false;
-    if (v < kSaturate) v = v * 10 + (text[i] - '0');
-  }
-  *out = negative ? -v : v;
-  return true;
-}
 
 bool parse_thousandths(std::string_view text, int64_t* out) {
   const size_t dot = text.find('.');
@@ -31,7 +12,7 @@ bool parse_thousandths(std::string_view text, int64_t* out) {
   const std::string_view fraction = dot == std::string_view::npos ? std::string_view{} : text.substr(dot + 1);
   if (whole.empty() && fraction.empty()) return false;
   int64_t w = 0;
-  if (!whole.empty() && (!parse_integer(whole, &w) || w < 0 || whole[0] == '+' || whole[0] == '-')) return false;
+  if (!whole.empty() && (!parse_whole_number(whole, &w) || w < 0 || whole[0] == '+' || whole[0] == '-')) return false;
   int64_t thousandths = 0;
   int64_t scale = 100;
   for (const char c : fraction) {
@@ -39,7 +20,7 @@ bool parse_thousandths(std::string_view text, int64_t* out) {
     thousandths += (c - '0') * scale;
     scale /= 10;
   }
-  *out = (w < kSaturate ? w : kSaturate) * 1000 + thousandths;
+  *out = (w < WHOLE_NUMBER_LIMIT ? w : WHOLE_NUMBER_LIMIT) * 1000 + thousandths;
   return true;
 }
 
@@ -48,17 +29,17 @@ bool TimeControl::set_level(std::string_view args) {
   const std::string_view mps = w.next(), base = w.next(), inc = w.next();
   if (inc.empty() || !w.next().empty()) return false;
   int64_t moves = 0, minutes = 0, seconds = 0, increment = 0;
-  if (!parse_integer(mps, &moves) || moves < 0 || moves > 100000) return false;
+  if (!parse_whole_number(mps, &moves) || moves < 0 || moves > 100000) return false;
   const size_t colon = base.find(':');
   if (colon == std::string_view::npos) {
-    if (!parse_integer(base, &minutes) || minutes < 0) return false;
-  } else if (!parse_integer(base.substr(0, colon), &minutes) || minutes < 0 ||
-             !parse_integer(base.substr(colon + 1), &seconds) || seconds < 0 || base[colon + 1] == '-') {
+    if (!parse_whole_number(base, &minutes) || minutes < 0) return false;
+  } else if (!parse_whole_number(base.substr(0, colon), &minutes) || minutes < 0 ||
+             !parse_whole_number(base.substr(colon + 1), &seconds) || seconds < 0 || base[colon + 1] == '-') {
     return false;
   }
   if (!parse_thousandths(inc, &increment)) return false;
   moves_per_control_ = static_cast<int>(moves);
-  base_ms_ = (minutes < kSaturate / 60000 ? minutes * 60000 : kSaturate) + (seconds < kSaturate ? seconds : 0) * 1000;
+  base_ms_ = (minutes < WHOLE_NUMBER_LIMIT / 60000 ? minutes * 60000 : WHOLE_NUMBER_LIMIT) + (seconds < WHOLE_NUMBER_LIMIT ? seconds : 0) * 1000;
   increment_ms_ = increment;
   move_time_ms_ = 0;
   engine_clock_ms_ = opponent_clock_ms_ = base_ms_;
@@ -74,22 +55,22 @@ bool TimeControl::set_move_time(std::string_view args) {
 
 bool TimeControl::set_depth(std::string_view args) {
   int64_t d = 0;
-  if (!parse_integer(trim(args), &d) || d < 0) return false;
+  if (!parse_whole_number(trim(args), &d) || d < 0) return false;
   depth_ = d > 1000 ? 1000 : static_cast<int>(d);
   return true;
 }
 
 bool TimeControl::set_engine_clock(std::string_view args) {
   int64_t cs = 0;
-  if (!parse_integer(trim(args), &cs)) return false;
-  engine_clock_ms_ = cs < kSaturate / 10 ? cs * 10 : kSaturate;
+  if (!parse_whole_number(trim(args), &cs)) return false;
+  engine_clock_ms_ = cs < WHOLE_NUMBER_LIMIT / 10 ? cs * 10 : WHOLE_NUMBER_LIMIT;
   return true;
 }
 
 bool TimeControl::set_opponent_clock(std::string_view args) {
   int64_t cs = 0;
-  if (!parse_integer(trim(args), &cs)) return false;
-  opponent_clock_ms_ = cs < kSaturate / 10 ? cs * 10 : kSaturate;
+  if (!parse_whole_number(trim(args), &cs)) return false;
+  opponent_clock_ms_ = cs < WHOLE_NUMBER_LIMIT / 10 ? cs * 10 : WHOLE_NUMBER_LIMIT;
   return true;
 }
 

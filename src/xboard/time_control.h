@@ -53,7 +53,5 @@ class TimeControl {
 // "0.25", ".5") as thousandths, the whole text being the number. Saturates
 // far above any clock. False for anything else.
 bool parse_thousandths(std::string_view text, int64_t* out);
-// A whole decimal number, optionally signed, filling the text; saturating.
-bool parse_integer(std::string_view text, int64_t* out);
 
 }  // namespace tamsin::xboard
