@@ -51,6 +51,7 @@ try {
 const VERSION_TAG = 'Tamsin vK.L.W 0.14';
 const xboard2 = require('./xboard2.js');
 const { minorPieces, shade } = require('./board_facts');
+const { gameClocks, finishGame } = require('./game_clocks');
 
 function parseArgs(argv) {
   const a = {
@@ -282,20 +283,11 @@ async function playGame(args, g) {
   const fault = (kind, detail) => r.faults.push({ kind, detail });
   // The opponent may be given more time (--fm-factor) to make it stronger.
   const fmLevel = { moves: level.moves, base: level.base * args.fmFactor, inc: level.inc * args.fmFactor };
-  const clock = { tamsin: level.base, fm: fmLevel.base };
-  const movesMade = { tamsin: 0, fm: 0 };
+  const clocks = gameClocks({ tamsin: level, fm: fmLevel, tolerance: args.tolerance });
+  const { clock, movesMade, tick } = clocks;
   const tamsin = new Proc('tamsin', args.tamsin, [], dir);
   const fm = new Proc('fairymax', args.fairymax, [], dir + '/..');
   const cs = (s) => Math.max(1, Math.round(s * 100));
-  const tick = (side, spent) => {
-    const lv = side === 'fm' ? fmLevel : level;
-    clock[side] -= spent;
-    const over = clock[side] < -args.tolerance;
-    clock[side] += lv.inc;
-    movesMade[side] += 1;
-    if (lv.moves > 0 && movesMade[side] % lv.moves === 0) clock[side] += lv.base;
-    return over;
-  };
   const remember = () => {
     const k = placementKey(chess);
     const before = seen.get(k) || 0;
@@ -397,7 +389,6 @@ async function playGame(args, g) {
       } else {
         const { mv, spent } = await fairyMaxMove(fm, chess, Math.max(clock.fm, 1) + 30);
         tick('fm', spent);
-        if (clock.fm < 0.5) clock.fm = 0.5; // the opponent's clock is not judged
         if (mv.flags.includes('e')) r.enPassantByOpponent += 1;
         r.plies += 1;
         remember();
@@ -433,13 +424,7 @@ async function playGame(args, g) {
     const bad = checkRecord(path.join(dir, 'chess.txt'), tamsinWhite, history);
     if (bad) fault('record', bad);
   }
-  r.clock = clock.tamsin;
-  if (r.faults.length && (args.verbose || true)) {
-    r.transcript = tamsin.transcript.slice(-30).join('\n');
-  }
-  if (!args.keep) fs.rmSync(dir, { recursive: true, force: true });
-  else r.dir = dir;
-  return r;
+  return finishGame(r, args, clocks, tamsin, dir);
 }
 
 function findProgram(p) {

@@ -16,6 +16,7 @@
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
+const { gameClocks, finishGame } = require('./game_clocks');
 
 const OPENINGS = path.join(__dirname, 'openings.fen');
 const WELCOME = 'Welcome to the chess playing program Tamsin';
@@ -90,8 +91,9 @@ async function playGame(args, g, { Proc, parseLevel, Chess, fairyMaxMove }) {
   const r = { game: g + 1, tamsinWhite, level: level.text, ponder, faults: [], result: null, plies: 0,
               enPassantByOpponent: 0, clock: 0, minMarginMs: Infinity };
   const fault = (kind, detail) => r.faults.push({ kind, detail });
-  const clock = { tamsin: level.base, fm: level.base };
-  const movesMade = { tamsin: 0, fm: 0 };
+  const clocks = gameClocks({ tamsin: level, fm: level, fixed: level.moveTime ? level.moveTime / 1000 : null,
+                              tolerance: args.tolerance });
+  const { clock, movesMade, tick } = clocks;
   const played = [];
   const tamsin = new Proc('tamsin', args.tamsin, [], dir);
   const fm = new Proc('fairymax', args.fairymax, [], dir + '/..');
@@ -117,15 +119,6 @@ async function playGame(args, g, { Proc, parseLevel, Chess, fairyMaxMove }) {
     return line;
   };
   const budget = () => (level.moveTime ? level.moveTime / 1000 : clock.tamsin);
-  const tick = (side, spent) => {
-    if (level.moveTime) return side === 'tamsin' && spent > level.moveTime / 1000 + args.tolerance;
-    clock[side] -= spent;
-    const over = clock[side] < -args.tolerance;
-    clock[side] += level.inc;
-    movesMade[side] += 1;
-    if (level.moves > 0 && movesMade[side] % level.moves === 0) clock[side] += level.base;
-    return over;
-  };
   const positionLine = (extra) => `position fen ${fen}${played.length || extra ? ' moves ' : ''}` +
                                   played.concat(extra ? [extra] : []).join(' ');
   let pondering = null; // the predicted reply the engine ponders on
@@ -204,7 +197,6 @@ async function playGame(args, g, { Proc, parseLevel, Chess, fairyMaxMove }) {
       } else {
         const { mv, spent } = await fairyMaxMove(fm, chess, Math.max(clock.fm, 1) + 30);
         tick('fm', spent);
-        if (clock.fm < 0.5) clock.fm = 0.5; // the opponent's clock is not judged
         if (mv.flags.includes('e')) r.enPassantByOpponent += 1;
         r.plies += 1;
         // No bestmove may come while the engine ponders.
@@ -251,11 +243,7 @@ async function playGame(args, g, { Proc, parseLevel, Chess, fairyMaxMove }) {
         sure.join(' ') !== played.slice(0, sure.length).join(' '))
       fault('record', `chess.txt moves ${moves.slice(-4).join(' ')} (${moves.length}), played ${played.length}`);
   }
-  r.clock = clock.tamsin;
-  if (r.faults.length) r.transcript = tamsin.transcript.slice(-30).join('\n');
-  if (!args.keep) fs.rmSync(dir, { recursive: true, force: true });
-  else r.dir = dir;
-  return r;
+  return finishGame(r, args, clocks, tamsin, dir);
 }
 
 module.exports = { playGame };

@@ -10,6 +10,7 @@
 const fs = require('fs');
 const path = require('path');
 const { minorPieces, shade } = require('./board_facts');
+const { gameClocks, finishGame } = require('./game_clocks');
 
 const REQUIRED_FEATURES = ['ping=1', 'setboard=1', 'usermove=1', 'playother=1', 'time=1', 'draw=0', 'sigint=0',
   'sigterm=0', 'reuse=1', 'analyze=1', 'colors=0', 'name=1', 'memory=1', 'debug=1',
@@ -139,24 +140,11 @@ async function playGame(args, g, h) {
   }
   const history = chess.history({ verbose: true });
   const fmLevel = level && { moves: level.moves, base: level.base * args.fmFactor, inc: level.inc * args.fmFactor };
-  const clock = { tamsin: level ? level.base : fixedTime, fm: fmLevel ? fmLevel.base : fixedTime };
-  const movesMade = { tamsin: 0, fm: 0 };
+  const clocks = gameClocks({ tamsin: level, fm: fmLevel, fixed: level ? null : fixedTime, tolerance: args.tolerance });
+  const { clock, movesMade, tick } = clocks;
   const tamsin = new Proc('tamsin', args.tamsin, [], dir);
   const fm = new Proc('fairymax', args.fairymax, [], dir + '/..');
   const cs = (s) => Math.max(1, Math.round(s * 100));
-  const tick = (side, spent) => {
-    if (!level) {
-      movesMade[side] += 1;
-      return spent > fixedTime + args.tolerance;
-    }
-    const lv = side === 'fm' ? fmLevel : level;
-    clock[side] -= spent;
-    const over = clock[side] < -args.tolerance;
-    clock[side] += lv.inc;
-    movesMade[side] += 1;
-    if (lv.moves > 0 && movesMade[side] % lv.moves === 0) clock[side] += lv.base;
-    return over;
-  };
   let pingNumber = 0;
   // A ping answered within `seconds`; the lines before the pong are returned.
   const ping = async (seconds) => {
@@ -283,7 +271,6 @@ async function playGame(args, g, h) {
         if (!got.line) throw new Error(`fairymax gave no move (${got.ended ? 'ended' : 'timeout'})`);
         if (got.match[2]) { r.result = `Fairy-Max: ${got.match[2]}`; break; } // the opponent ends the game
         tick('fm', spent);
-        if (level && clock.fm < 0.5) clock.fm = 0.5; // the opponent's clock is not judged
         const text = got.match[1];
         const mv = tryMove(chess, text);
         if (!mv) throw new Error(`fairymax played ${text}, illegal in ${chess.fen()}`);
@@ -317,11 +304,7 @@ async function playGame(args, g, h) {
     const bad = checkRecord(path.join(dir, 'chess.txt'), bySetboard ? startFen : null, bySetboard, history, Chess);
     if (bad) fault('record', bad);
   }
-  r.clock = clock.tamsin;
-  if (r.faults.length) r.transcript = tamsin.transcript.slice(-30).join('\n');
-  if (!args.keep) fs.rmSync(dir, { recursive: true, force: true });
-  else r.dir = dir;
-  return r;
+  return finishGame(r, args, clocks, tamsin, dir);
 }
 
 module.exports = { playGame };
