@@ -1,6 +1,7 @@
 // What every refereed game keeps beside its board, whatever the protocol:
-// both sides' clocks as the referee runs them, and the end of a game's
-// record (the engine's clock, its last lines on a fault, the scratch folder).
+// both sides' clocks as the referee runs them, the opponent's moves booked on
+// them, the two programs' ending, and the end of a game's record (the
+// engine's clock, its last lines on a fault, the scratch folder).
 'use strict';
 
 const fs = require('fs');
@@ -30,6 +31,27 @@ function gameClocks({ tamsin, fm, fixed = null, tolerance }) {
   return { clock, movesMade, tick };
 }
 
+// Books a move of the opponent's: its time on its clock, an en-passant
+// capture counted (the engine must take those), one more ply.
+function opponentMoved(r, clocks, mv, spent) {
+  clocks.tick('fm', spent);
+  if (mv.flags.includes('e')) r.enPassantByOpponent += 1;
+  r.plies += 1;
+}
+
+// Ends both programs, the engine with `word` ("quit", or "exit" for a game
+// record); a hang or a crash of the engine is a fault. Returns how the engine
+// ended (null when it did not).
+async function endPrograms(tamsin, fm, word, fault) {
+  tamsin.send(word);
+  fm.send('quit');
+  const ex = await tamsin.close(5);
+  await fm.close(2);
+  if (ex === null) fault('hang', `did not end after ${word}`);
+  else if (ex.signal || ex.code !== 0) fault('crash', `exit ${JSON.stringify(ex)}`);
+  return ex;
+}
+
 // The last of a game's record: the engine's clock left, its last 30 lines when
 // anything went wrong, and its scratch folder removed (or named, with --keep).
 function finishGame(r, args, clocks, tamsin, dir) {
@@ -40,4 +62,4 @@ function finishGame(r, args, clocks, tamsin, dir) {
   return r;
 }
 
-module.exports = { gameClocks, finishGame };
+module.exports = { gameClocks, opponentMoved, endPrograms, finishGame };

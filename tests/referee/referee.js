@@ -51,7 +51,7 @@ try {
 const VERSION_TAG = 'Tamsin vK.L.W 0.14';
 const xboard2 = require('./xboard2.js');
 const { minorPieces, shade } = require('./board_facts');
-const { gameClocks, finishGame } = require('./game_clocks');
+const { gameClocks, opponentMoved, endPrograms, finishGame } = require('./game_clocks');
 
 function parseArgs(argv) {
   const a = {
@@ -388,9 +388,7 @@ async function playGame(args, g) {
         tamsinToMove = false;
       } else {
         const { mv, spent } = await fairyMaxMove(fm, chess, Math.max(clock.fm, 1) + 30);
-        tick('fm', spent);
-        if (mv.flags.includes('e')) r.enPassantByOpponent += 1;
-        r.plies += 1;
+        opponentMoved(r, clocks, mv, spent);
         remember();
         const over = chess.isGameOver();
         if (over && !chess.isCheckmate() && !chess.isStalemate()) {
@@ -413,13 +411,7 @@ async function playGame(args, g) {
   } catch (e) {
     fault('harness', e.message);
   }
-  if (endBy === 'exit') tamsin.send('exit');
-  else tamsin.send('quit');
-  fm.send('quit');
-  const ex = await tamsin.close(5);
-  await fm.close(2);
-  if (ex === null) fault('hang', 'did not end after exit');
-  else if (ex.signal || ex.code !== 0) fault('crash', `exit ${JSON.stringify(ex)}`);
+  const ex = await endPrograms(tamsin, fm, endBy === 'exit' ? 'exit' : 'quit', fault);
   if (endBy === 'exit' && ex && ex.code === 0) {
     const bad = checkRecord(path.join(dir, 'chess.txt'), tamsinWhite, history);
     if (bad) fault('record', bad);

@@ -16,7 +16,7 @@
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { gameClocks, finishGame } = require('./game_clocks');
+const { gameClocks, opponentMoved, endPrograms, finishGame } = require('./game_clocks');
 
 const OPENINGS = path.join(__dirname, 'openings.fen');
 const WELCOME = 'Welcome to the chess playing program Tamsin';
@@ -196,9 +196,7 @@ async function playGame(args, g, { Proc, parseLevel, Chess, fairyMaxMove }) {
         tamsinToMove = false;
       } else {
         const { mv, spent } = await fairyMaxMove(fm, chess, Math.max(clock.fm, 1) + 30);
-        tick('fm', spent);
-        if (mv.flags.includes('e')) r.enPassantByOpponent += 1;
-        r.plies += 1;
+        opponentMoved(r, clocks, mv, spent);
         // No bestmove may come while the engine ponders.
         while (tamsin.lines.length > 0) {
           const line = tamsin.lines.shift();
@@ -224,12 +222,7 @@ async function playGame(args, g, { Proc, parseLevel, Chess, fairyMaxMove }) {
   } catch (e) {
     fault('harness', e.message);
   }
-  tamsin.send('quit');
-  fm.send('quit');
-  const ex = await tamsin.close(5);
-  await fm.close(2);
-  if (ex === null) fault('hang', 'did not end after quit');
-  else if (ex.signal || ex.code !== 0) fault('crash', `exit ${JSON.stringify(ex)}`);
+  const ex = await endPrograms(tamsin, fm, 'quit', fault);
   if (ex && ex.code === 0 && played.length > 1) {
     const file = path.join(dir, 'chess.txt');
     const text = fs.existsSync(file) ? fs.readFileSync(file, 'latin1') : '';

@@ -10,7 +10,7 @@
 const fs = require('fs');
 const path = require('path');
 const { minorPieces, shade } = require('./board_facts');
-const { gameClocks, finishGame } = require('./game_clocks');
+const { gameClocks, opponentMoved, endPrograms, finishGame } = require('./game_clocks');
 
 const REQUIRED_FEATURES = ['ping=1', 'setboard=1', 'usermove=1', 'playother=1', 'time=1', 'draw=0', 'sigint=0',
   'sigterm=0', 'reuse=1', 'analyze=1', 'colors=0', 'name=1', 'memory=1', 'debug=1',
@@ -270,13 +270,11 @@ async function playGame(args, g, h) {
         const spent = (Date.now() - t0) / 1000;
         if (!got.line) throw new Error(`fairymax gave no move (${got.ended ? 'ended' : 'timeout'})`);
         if (got.match[2]) { r.result = `Fairy-Max: ${got.match[2]}`; break; } // the opponent ends the game
-        tick('fm', spent);
         const text = got.match[1];
         const mv = tryMove(chess, text);
         if (!mv) throw new Error(`fairymax played ${text}, illegal in ${chess.fen()}`);
-        if (mv.flags.includes('e')) r.enPassantByOpponent += 1;
+        opponentMoved(r, clocks, mv, spent);
         history.push(mv);
-        r.plies += 1;
         sendClocks(tamsin, clock.tamsin, clock.fm);
         tamsin.send(`usermove ${text}`);
         tamsinToMove = true;
@@ -294,12 +292,7 @@ async function playGame(args, g, h) {
   tamsin.send(`result ${result} {referee}`);
   const after = await ping(5);
   if (after.ms === undefined) fault('hang', 'no pong after result');
-  tamsin.send('quit');
-  fm.send('quit');
-  const ex = await tamsin.close(5);
-  await fm.close(2);
-  if (ex === null) fault('hang', 'did not end after quit');
-  else if (ex.signal || ex.code !== 0) fault('crash', `exit ${JSON.stringify(ex)}`);
+  const ex = await endPrograms(tamsin, fm, 'quit', fault);
   if (ex && ex.code === 0 && history.length > setupMoves.length) {
     const bad = checkRecord(path.join(dir, 'chess.txt'), bySetboard ? startFen : null, bySetboard, history, Chess);
     if (bad) fault('record', bad);
