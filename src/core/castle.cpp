@@ -14,26 +14,31 @@ void move_engine_piece(int from, int to) {
   if (from == engine_king_sq) engine_king_sq = to;
 }
 
+namespace {
+
+// The king and the rook of a castling, each from its first square to its
+// second: forwards for the move, backwards to take it back.
+void shift_castling_pieces(int king_from, int king_to, int rook_from, int rook_to) {
+  move_engine_piece(king_from, king_to);
+  move_engine_piece(rook_from, rook_to);
+  board[king_from] = EMPTY;
+  board[rook_from] = EMPTY;
+  board[king_to] = E_KING;
+  board[rook_to] = E_ROOK;
+}
+
+}  // namespace
+
 void make_castle(int code) {
   if (!is_engine_castle_code(code)) return;
   const CastleSquares& m = engine_castle(code);
-  move_engine_piece(m.king_from, m.king_to);
-  move_engine_piece(m.rook_from, m.rook_to);
-  board[m.king_from] = EMPTY;
-  board[m.rook_from] = EMPTY;
-  board[m.king_to] = E_KING;
-  board[m.rook_to] = E_ROOK;
+  shift_castling_pieces(m.king_from, m.king_to, m.rook_from, m.rook_to);
 }
 
 void unmake_castle(int code) {
   if (!is_engine_castle_code(code)) return;
   const CastleSquares& m = engine_castle(code);
-  move_engine_piece(m.king_to, m.king_from);
-  move_engine_piece(m.rook_to, m.rook_from);
-  board[m.king_to] = EMPTY;
-  board[m.rook_to] = EMPTY;
-  board[m.king_from] = E_KING;
-  board[m.rook_from] = E_ROOK;
+  shift_castling_pieces(m.king_to, m.king_from, m.rook_to, m.rook_from);
 }
 
 }  // namespace tamsin
