@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "io/number_text.h"
 #include "io/io.h"
+#include "io/number_text.h"
 
 namespace tamsin::uci {
 

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <utility>
 
-#include "io/number_text.h"
 #include "io/io.h"
+#include "io/number_text.h"
 #include "xboard/words.h"
 
 namespace tamsin::xboard {
