@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <utility>
 
+#include "engine/game_worker.h"
 #include "core/board.h"
 #include "core/geometry.h"
 

@@ -21,6 +21,7 @@
 #include <sstream>
 #include <string>
 
+#include "engine/game_worker.h"
 #include "book/book.h"
 #include "core/board.h"
 #include "core/fen.h"

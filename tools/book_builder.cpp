@@ -39,6 +39,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/game_worker.h"
 #include "book/text_file.h"
 #include "core/board.h"
 #include "core/geometry.h"

@@ -3,40 +3,48 @@
 #pragma once
 #include <cstdint>
 
+#include "core/board.h"
+
 namespace tamsin {
 
 constexpr int BOOK_CAPACITY = 131072;
 
-// Candidate list of the last probe: one entry per unit of weight.
-extern int32_t book_from[BOOK_CAPACITY];
-extern int32_t book_to[BOOK_CAPACITY];
-extern int32_t book_count;
+// A game's use of the own book: a search worker's own.
+struct BookState {
+  // Candidate list of the last probe: one entry per unit of weight.
+  int32_t book_from[BOOK_CAPACITY] = {};
+  int32_t book_to[BOOK_CAPACITY] = {};
+  int32_t book_count = 0;
 
-extern int32_t book_tries;      // the own book is probed only while nonzero
-extern int32_t last_book_move;  // move_number of the last book move played
+  int32_t book_tries = 2;      // the own book is probed only while nonzero
+  int32_t last_book_move = 0;  // move_number of the last book move played
+  uint32_t random_state = 1;   // the draw's pseudo-random generator
+};
 
 // Folders searched, in this order, for the own books when the working
 // directory has none: the data folder found from the executable's location
 // (set at program start; see book/data_dir.h), then the build tree's data
-// folder compiled in. A nullptr folder is skipped.
+// folder compiled in. A nullptr folder is skipped. Process-wide: where the
+// program was installed, set once before any game starts.
 extern const char* book_install_dir;
 extern const char* book_data_dir;
 
 // Calendar time in seconds; replaceable so that a probe can be made
-// reproducible.
+// reproducible. Process-wide: the clock of the machine, which a test may
+// replace before any search starts.
 extern int64_t (*calendar_seconds)();
 
 // The book's pseudo-random generator: seedable, values 0..32767.
-void seed_book_random(uint32_t seed);
-int book_random();
+void seed_book_random(BookState& s, uint32_t seed);
+int book_random(BookState& s);
 
-// Looks the current position up in the own book of the engine's colour. On a
+// Looks the position on b up in the own book of the engine's colour. On a
 // hit (total weight of at least 3) sets chosen_from/chosen_to to a weighted
 // random choice, records last_book_move and returns 1; otherwise returns 0.
-int probe_book();
+int probe_book(Board& b, BookState& s);
 
 // Converts "book.txt" into "book.w" or "book.b" for the current colour unless
 // that file already exists.
-void convert_user_book();
+void convert_user_book(Board& b);
 
 }  // namespace tamsin

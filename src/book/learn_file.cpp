@@ -10,25 +10,23 @@ namespace tamsin {
 
 namespace {
 
-const char* learn_file_name() { return engine_colour == BLACK ? "learn.b" : "learn.w"; }
+const char* learn_file_name(const Board& b) { return b.engine_colour == BLACK ? "learn.b" : "learn.w"; }
 
-void clear_entry(int i) {
-  learn_key[i] = 0;
-  learn_score[i] = 0;
-  learn_from[i] = 0;
-  learn_to[i] = 0;
-  learn_depth[i] = 0;
+void clear_entry(LearnTable& t, int i) {
+  t.learn_key[i] = 0;
+  t.learn_score[i] = 0;
+  t.learn_from[i] = 0;
+  t.learn_to[i] = 0;
+  t.learn_depth[i] = 0;
 }
 
 }  // namespace
 
-bool learning_file_enabled = true;
+int learning_window_open(const Board& b, const BookState& s) { return b.move_number - s.last_book_move < LEARN_WINDOW ? 1 : 0; }
 
-int learning_window_open() { return move_number - last_book_move < LEARN_WINDOW ? 1 : 0; }
-
-void read_learning() {
-  if (!learning_file_enabled) return;
-  std::FILE* f = std::fopen(learn_file_name(), "rb");
+void read_learning(const Board& b, LearnTable& t) {
+  if (!t.learning_file_enabled) return;
+  std::FILE* f = std::fopen(learn_file_name(b), "rb");
   if (f == nullptr) {
     err("Couldn't read learn file\n");
     return;
@@ -52,30 +50,30 @@ void read_learning() {
     // A record with a line that is not a number is dropped as a whole; its
     // other fields cannot be trusted either.
     if (!numeric) {
-      clear_entry(i);
+      clear_entry(t, i);
       continue;
     }
-    learn_key[i] = static_cast<int64_t>(field[0]);
-    learn_score[i] = field[1];
-    learn_from[i] = field[2];
-    learn_to[i] = field[3];
-    learn_depth[i] = field[4];
+    t.learn_key[i] = static_cast<int64_t>(field[0]);
+    t.learn_score[i] = field[1];
+    t.learn_from[i] = field[2];
+    t.learn_to[i] = field[3];
+    t.learn_depth[i] = field[4];
   }
-  for (; i < LEARN_ENTRIES; ++i) clear_entry(i);
+  for (; i < LEARN_ENTRIES; ++i) clear_entry(t, i);
   std::fclose(f);
 }
 
-void write_learning() {
-  if (!learning_file_enabled || !learning_window_open()) return;
-  ReplacingFile out(learn_file_name());
+void write_learning(const Board& b, const BookState& s, const LearnTable& t) {
+  if (!t.learning_file_enabled || !learning_window_open(b, s)) return;
+  ReplacingFile out(learn_file_name(b));
   if (!out.is_open()) {
     err("Couldn't write learn file\n");
     return;
   }
   std::FILE* f = out.get();
   for (int i = 0; i < LEARN_ENTRIES; ++i) {
-    std::fprintf(f, "%ld\n%d\n%d\n%d\n%d\n", static_cast<long>(static_cast<int32_t>(learn_key[i])), learn_score[i],
-                 learn_from[i], learn_to[i], learn_depth[i]);
+    std::fprintf(f, "%ld\n%d\n%d\n%d\n%d\n", static_cast<long>(static_cast<int32_t>(t.learn_key[i])), t.learn_score[i],
+                 t.learn_from[i], t.learn_to[i], t.learn_depth[i]);
   }
   if (!out.commit()) err("Couldn't write learn file\n");
 }

@@ -6,29 +6,7 @@
 
 namespace tamsin {
 
-int32_t board[BOARD_CELLS];
-int32_t engine_king_sq;
-int32_t opp_king_sq;
-int32_t engine_piece_list[PIECE_LIST_SIZE] = {-1};
-int32_t opp_piece_list[PIECE_LIST_SIZE] = {-1};
-int32_t engine_list_end;
-int32_t opp_list_end;
-int32_t piece_value[NUM_CODES];
-int32_t material_value[NUM_CODES];
 Key zobrist[NUM_CODES * 128];
-Key hash_key;
-Key pawn_key;
-int32_t engine_colour = WHITE;
-int32_t castle_rights = CASTLE_BOTH_SIDES;
-int32_t move_number = 0;
-char engine_move_text[512][8];
-char opp_move_text[512][8];
-int32_t opp_promo_piece = O_QUEEN;
-int32_t endgame_rules;
-int32_t chosen_from;
-int32_t chosen_to;
-int32_t ply = 1;
-int32_t depth_limit;
 
 namespace {
 
@@ -74,7 +52,11 @@ constexpr int kOppBackBlack[8] = {O_ROOK, O_KNIGHT, O_BISHOP, O_KING, O_QUEEN, O
 
 }  // namespace
 
-void setup_position() {
+// Out of line, so a board of static storage is zero-filled at start rather
+// than stored in the program file.
+Board::Board() {}
+
+void Board::setup_position() {
   for (int i = 0; i < BOARD_CELLS; ++i) board[i] = OFF_BOARD;
   const bool white = engine_colour != BLACK;
   const int* eback = white ? kEngineBackWhite : kEngineBackBlack;
@@ -92,7 +74,7 @@ void setup_position() {
   std::memcpy(material_value, kMaterialValue, sizeof material_value);
 }
 
-void build_piece_lists() {
+void Board::build_piece_lists() {
   int n = 0;
   for (int s = 98; s >= 21; --s) {
     if (is_engine_piece(board[s]) && n < PIECE_LIST_SIZE - 1) {
@@ -113,7 +95,7 @@ void build_piece_lists() {
   opp_list_end = n;
 }
 
-void compute_keys() {
+void Board::compute_keys() {
   hash_key = Key{};
   pawn_key = Key{};
   for (int s = 21; s <= 98; ++s) {
@@ -139,7 +121,7 @@ void init_zobrist() {
   }
 }
 
-void apply_move(int from, int to) {
+void Board::apply_move(int from, int to) {
   if (from < 0 || from >= BOARD_CELLS || to < 0 || to >= BOARD_CELLS) return;
   if (to < 29 && board[from] == O_PAWN) board[from] = opp_promo_piece;
   if (board[from] == E_PAWN && to > 90) board[from] = E_QUEEN;
@@ -161,7 +143,7 @@ void apply_move(int from, int to) {
   board[from] = EMPTY;
 }
 
-int scale_material() {
+int Board::scale_material() {
   material_value[O_PAWN] = 100;
   material_value[O_ROOK] = 600;
   material_value[O_KNIGHT] = 400;
@@ -188,7 +170,7 @@ int scale_material() {
   return e1 - o1;
 }
 
-MaterialCount count_material() {
+MaterialCount Board::count_material() const {
   MaterialCount m;
   for (int s = 21; s <= 98; ++s) {
     const int c = board[s];
@@ -201,7 +183,7 @@ MaterialCount count_material() {
   return m;
 }
 
-void classify_endgame() {
+void Board::classify_endgame() {
   const MaterialCount m = count_material();
   const int engine_minor_major = m.of[E_ROOK] + m.of[E_KNIGHT] + m.of[E_BISHOP];
   const int opp_minor_major = m.of[O_ROOK] + m.of[O_KNIGHT] + m.of[O_BISHOP];
@@ -209,7 +191,7 @@ void classify_endgame() {
   if ((m.of[E_QUEEN] > 0 && m.of[O_QUEEN] > 0) || engine_minor_major > 3 || opp_minor_major > 3) endgame_rules = 0;
 }
 
-int internal_square(int real_file, int real_rank) {
+int Board::internal_square(int real_file, int real_rank) const {
   const int real = 10 * (real_rank + 1) + real_file;
   return engine_colour == BLACK ? 119 - real : real;
 }

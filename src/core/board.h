@@ -2,6 +2,7 @@
 // piece lists, value tables, position keys and the game-state record.
 #pragma once
 #include <cstdint>
+#include <string>
 
 namespace tamsin {
 
@@ -35,43 +36,6 @@ struct Key {
   friend bool operator==(const Key&, const Key&) = default;
 };
 
-extern int32_t board[BOARD_CELLS];
-
-extern int32_t engine_king_sq;
-extern int32_t opp_king_sq;
-// Piece lists: squares terminated by -1. The end index names the terminator.
-extern int32_t engine_piece_list[PIECE_LIST_SIZE];
-extern int32_t opp_piece_list[PIECE_LIST_SIZE];
-extern int32_t engine_list_end;
-extern int32_t opp_list_end;
-
-extern int32_t piece_value[NUM_CODES];
-extern int32_t material_value[NUM_CODES];
-
-extern Key zobrist[NUM_CODES * 128];
-extern Key hash_key;
-extern Key pawn_key;
-
-// Game-state record.
-extern int32_t engine_colour;    // 1 white, 2 black
-// The engine's castling rights (the opponent's are read from the board).
-constexpr int32_t CASTLE_KING_SIDE_BIT = 1, CASTLE_QUEEN_SIDE_BIT = 2;
-constexpr int32_t CASTLE_BOTH_SIDES = CASTLE_KING_SIDE_BIT | CASTLE_QUEEN_SIDE_BIT;
-extern int32_t castle_rights;    // CASTLE_KING_SIDE_BIT | CASTLE_QUEEN_SIDE_BIT (engine only)
-extern int32_t move_number;
-extern char engine_move_text[512][8];
-extern char opp_move_text[512][8];
-extern int32_t opp_promo_piece;
-extern int32_t endgame_rules;
-
-// Move chosen by the think driver (or the book).
-extern int32_t chosen_from;
-extern int32_t chosen_to;
-
-// Search-wide scalars that the generators and the evaluation read.
-extern int32_t ply;          // root is ply 1; the engine moves at odd plies
-extern int32_t depth_limit;  // ply at which the full-width search ends
-
 // The pieces on the board: one scan, the count of each piece code and the
 // square colours of each side's bishops (bit 1 dark squares, bit 2 light).
 struct MaterialCount {
@@ -79,18 +43,131 @@ struct MaterialCount {
   int32_t engine_bishop_colours = 0;
   int32_t opp_bishop_colours = 0;
 };
-MaterialCount count_material();
 
-void setup_position();
-void build_piece_lists();
-void compute_keys();
+// The engine's castling rights (the opponent's are read from the board).
+constexpr int32_t CASTLE_KING_SIDE_BIT = 1, CASTLE_QUEEN_SIDE_BIT = 2;
+constexpr int32_t CASTLE_BOTH_SIDES = CASTLE_KING_SIDE_BIT | CASTLE_QUEEN_SIDE_BIT;
+
+// The zobrist keys of each piece code on each cell: filled once per process
+// by init_zobrist() from a fixed seed and never changed after, so every
+// board of the process keys its positions alike.
+extern Key zobrist[NUM_CODES * 128];
 void init_zobrist();
-void apply_move(int from, int to);
-int scale_material();
-void classify_endgame();
 
-// Internal square from real file (1..8, a=1) and real rank (1..8) for the
-// current engine colour.
-int internal_square(int real_file, int real_rank);
+constexpr int POSITION_HISTORY_SIZE = 500;
+constexpr int KEY_TEXT_SIZE = 80;
+// Up to one move-list block of generated moves, two castling codes and two
+// en-passant captures.
+constexpr int MAX_REPLIES = 132;
+constexpr int GAME_MOVES = 512;
+
+// One game's board as the engine sees it: the squares, the piece lists and
+// king squares, the keys, the castling rights, the game's record of moves and
+// positions and the opponent's listed replies. The layers above extend it
+// (movegen/move_store.h, eval/evaluator.h, search/worker.h); a search worker
+// owns one, and every routine of these layers reads and writes the board of
+// the object it runs on, never a program-wide one.
+struct Board {
+  Board();
+
+  int32_t board[BOARD_CELLS] = {};
+
+  int32_t engine_king_sq = 0;
+  int32_t opp_king_sq = 0;
+  // Piece lists: squares terminated by -1. The end index names the terminator.
+  int32_t engine_piece_list[PIECE_LIST_SIZE] = {-1};
+  int32_t opp_piece_list[PIECE_LIST_SIZE] = {-1};
+  int32_t engine_list_end = 0;
+  int32_t opp_list_end = 0;
+
+  int32_t piece_value[NUM_CODES] = {};
+  int32_t material_value[NUM_CODES] = {};
+
+  Key hash_key;
+  Key pawn_key;
+
+  // Game-state record.
+  int32_t engine_colour = WHITE;  // 1 white, 2 black
+  int32_t castle_rights = CASTLE_BOTH_SIDES;  // CASTLE_KING_SIDE_BIT | CASTLE_QUEEN_SIDE_BIT (engine only)
+  int32_t move_number = 0;
+  char engine_move_text[GAME_MOVES][8] = {};
+  char opp_move_text[GAME_MOVES][8] = {};
+  int32_t opp_promo_piece = O_QUEEN;
+  int32_t endgame_rules = 0;
+
+  // Move chosen by the think driver (or the book).
+  int32_t chosen_from = 0;
+  int32_t chosen_to = 0;
+
+  // Search-wide scalars that the generators and the evaluation read.
+  int32_t ply = 1;          // root is ply 1; the engine moves at odd plies
+  int32_t depth_limit = 0;  // ply at which the full-width search ends
+
+  // Position history of the game (one key text per engine move): entry n
+  // (1-based) is position_history[n - 1].
+  char position_history[POSITION_HISTORY_SIZE][KEY_TEXT_SIZE] = {};
+  int32_t history_count = 0;
+
+  // The opponent's move as read, and its accepted replies (movegen fills
+  // the list).
+  int32_t input_from = 0;
+  int32_t input_to = 0;
+  int32_t reply_from[MAX_REPLIES] = {};
+  int32_t reply_to[MAX_REPLIES] = {};
+  int32_t reply_count = 0;
+  // The square an engine pawn has just passed over with a two-square step
+  // (internal rank 3, squares 41..48), or 0. The opponent's move generator has
+  // no en-passant captures; list_replies adds them from this square.
+  int32_t en_passant_square = 0;
+  // The one text buffer of move_to_text: four characters and the terminator.
+  char move_text[5] = {};
+
+  MaterialCount count_material() const;
+
+  void setup_position();
+  void build_piece_lists();
+  void compute_keys();
+  void apply_move(int from, int to);
+  int scale_material();
+  void classify_endgame();
+
+  // Internal square from real file (1..8, a=1) and real rank (1..8) for the
+  // current engine colour.
+  int internal_square(int real_file, int real_rank) const;
+
+  // ---- Castling (core/castle.cpp) ----
+  // The castling codes of each side for the engine's colour (engine_colour).
+  int engine_castle_code(bool king_side) const;
+  int opp_castle_code(bool king_side) const;
+  // Moves the engine piece list entry on `from` (and the king square) to `to`.
+  void move_engine_piece(int from, int to);
+  // Plays or takes back the engine's castling `code` on the board and its piece
+  // lists; other codes change nothing.
+  void make_castle(int code);
+  void unmake_castle(int code);
+
+  // ---- Position history (core/position_history.cpp) ----
+  // Writes the key text of the current board into out (KEY_TEXT_SIZE bytes).
+  void position_key_text(char* out) const;
+  // Sets squares 21..98 from a key text (every on-board square emptied first).
+  void decode_position_key_text(const char* text);
+  void record_position();
+  int repetition_count() const;
+  void clear_position_history();
+
+  // ---- Move texts (core/notation.cpp) ----
+  const char* move_to_text(int from, int to);
+  void parse_move(char* text, int32_t* out_from, int32_t* out_to);
+
+  // ---- FEN (core/fen.cpp) ----
+  bool set_position_from_fen(const char* fen, int colour, std::string* error);
+  std::string position_to_fen(int engine_to_move) const;
+
+ private:
+  void shift_castling_pieces(int king_from, int king_to, int rook_from, int rook_to);
+  void square_text(int s, char* dst) const;
+  void set_text(const char* t);
+  bool reply_list_holds_code(int code) const;
+};
 
 }  // namespace tamsin

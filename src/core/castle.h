@@ -38,20 +38,13 @@ inline const CastleSquares& engine_castle(int code) { return kEngineCastles[code
 inline const CastleSquares& opp_castle(int code) { return kOppCastles[code - OPP_CASTLE_BLACK_KING]; }
 
 // The castling codes of each side for the engine's colour (engine_colour).
-inline int engine_castle_code(bool king_side) {
+inline int Board::engine_castle_code(bool king_side) const {
   if (engine_colour == WHITE) return king_side ? CASTLE_WHITE_KING : CASTLE_WHITE_QUEEN;
   return king_side ? CASTLE_BLACK_KING : CASTLE_BLACK_QUEEN;
 }
-inline int opp_castle_code(bool king_side) {
+inline int Board::opp_castle_code(bool king_side) const {
   if (engine_colour == BLACK) return king_side ? OPP_CASTLE_WHITE_KING : OPP_CASTLE_WHITE_QUEEN;
   return king_side ? OPP_CASTLE_BLACK_KING : OPP_CASTLE_BLACK_QUEEN;
 }
-
-// Moves the engine piece list entry on `from` (and the king square) to `to`.
-void move_engine_piece(int from, int to);
-// Plays or takes back the engine's castling `code` on the board and its piece
-// lists; other codes change nothing.
-void make_castle(int code);
-void unmake_castle(int code);
 
 }  // namespace tamsin

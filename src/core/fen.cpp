@@ -81,7 +81,7 @@ bool is_counter(const std::string& s) {
 
 }  // namespace
 
-bool set_position_from_fen(const char* fen, int colour, std::string* error) {
+bool Board::set_position_from_fen(const char* fen, int colour, std::string* error) {
   if (colour != WHITE && colour != BLACK) return fail(error, "engine colour must be 1 (white) or 2 (black)");
   if (fen == nullptr) return fail(error, "no FEN text");
 
@@ -171,7 +171,7 @@ bool set_position_from_fen(const char* fen, int colour, std::string* error) {
   return true;
 }
 
-std::string position_to_fen(int engine_to_move) {
+std::string Board::position_to_fen(int engine_to_move) const {
   const int colour = engine_colour == BLACK ? BLACK : WHITE;
   std::string fen;
   for (int r = 8; r >= 1; --r) {

@@ -3,9 +3,11 @@
 #pragma once
 #include <string>
 
+#include "core/board.h"
+
 namespace tamsin {
 
-// Sets up the position of `fen` with the engine playing `colour` (1 white,
+// Board::set_position_from_fen(fen, colour, error): sets up the position of `fen` with the engine playing `colour` (1 white,
 // 2 black): the board in the engine's orientation (all other cells as
 // setup_position leaves them, value tables reset), `engine_colour`,
 // `castle_rights` (the engine's own rights from the castling field: bit 1
@@ -15,13 +17,11 @@ namespace tamsin {
 // move and the en-passant square are not kept: the engine has no such state).
 // A malformed FEN returns false, writes the reason to *error (when given) and
 // leaves every piece of state as it was.
-bool set_position_from_fen(const char* fen, int colour, std::string* error);
 
-// FEN of the current board. The side to move is the engine when
+// Board::position_to_fen(engine_to_move): the FEN of the board. The side to move is the engine when
 // `engine_to_move` is nonzero. The engine's castling letters come from
 // `castle_rights`, the opponent's from its king and rooks standing on their
 // home squares (the opponent has no rights flags); a letter is written only
 // when king and rook stand at home. No en-passant square is written.
-std::string position_to_fen(int engine_to_move);
 
 }  // namespace tamsin

@@ -27,7 +27,7 @@ void init_distance_tables() {
 
 namespace {
 
-inline bool on_board(int t) { return t >= 21 && t <= 98 && board[t] != OFF_BOARD; }
+inline bool on_board(int t) { return t >= 21 && t <= 98 && t % 10 != 0 && t % 10 != 9; }
 inline void set_attack(AttackKind kind, int from, int to) {
   attack_bits[kind][from] |= CellSet{1} << to;
 }
@@ -94,10 +94,9 @@ void init_capture_order() {
   }
 }
 
-void init_tables() {
+void init_geometry_tables() {
   init_distance_tables();
   init_capture_order();
-  setup_position();
   init_attack_tables();
 }
 

@@ -47,11 +47,11 @@ inline int32_t direction_of(int diff) { return direction_of_table[diff + 77]; }
 
 void init_distance_tables();
 void init_capture_order();
-// Needs a freshly set-up board (off-board cells hold 128).
 void init_attack_tables();
 
-// The whole start-up sequence of the tables: distances, capture order, board
-// set-up, attacks and directions.
-void init_tables();
+// The whole start-up sequence of the tables: distances, capture order,
+// attacks and directions. The tables are the process's constants: filled
+// before any search starts, read-only while searches run.
+void init_geometry_tables();
 
 }  // namespace tamsin

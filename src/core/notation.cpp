@@ -7,23 +7,13 @@
 
 namespace tamsin {
 
-int32_t input_from;
-int32_t input_to;
-int32_t reply_from[MAX_REPLIES];
-int32_t reply_to[MAX_REPLIES];
-int32_t reply_count;
-int32_t en_passant_square;
-char move_text[5];
-
 void ignore_command(const char*, char*) {}
 CommandHandler command_handler = ignore_command;
-
-namespace {
 
 // Writes the two characters of a square at dst. Square s has the tens digit
 // internal rank + 1 and the units digit internal file; both digits are taken
 // modulo 10 so that the text stays four characters for any number.
-void square_text(int s, char* dst) {
+void Board::square_text(int s, char* dst) const {
   const int tens = (s / 10) % 10;
   const int units = s % 10;
   if (engine_colour == WHITE) {
@@ -36,11 +26,13 @@ void square_text(int s, char* dst) {
   }
 }
 
-void set_text(const char* t) {
+void Board::set_text(const char* t) {
   int i = 0;
   for (; i < 4 && t[i] != '\0'; ++i) move_text[i] = t[i];
   move_text[i] = '\0';
 }
+
+namespace {
 
 // Character i of a zero-terminated text, or 0 when the text ends before it.
 unsigned char char_at(const char* text, int i) {
@@ -50,7 +42,9 @@ unsigned char char_at(const char* text, int i) {
   return static_cast<unsigned char>(text[i]);
 }
 
-bool reply_list_holds_code(int code) {
+}  // namespace
+
+bool Board::reply_list_holds_code(int code) const {
   for (int i = 0; i < reply_count; ++i) {
     if (reply_from[i] == code && reply_to[i] == code) return true;
   }
@@ -59,6 +53,8 @@ bool reply_list_holds_code(int code) {
 
 // The parser's command words, in the order they are tested, with the number
 // of characters compared.
+namespace {
+
 struct CommandWord {
   const char* word;
   size_t length;
@@ -69,7 +65,7 @@ constexpr CommandWord kCommandWords[] = {
 
 }  // namespace
 
-const char* move_to_text(int from, int to) {
+const char* Board::move_to_text(int from, int to) {
   if (from == 0) {
     set_text("?");
   } else if (from >= 1 && from <= 4) {
@@ -87,7 +83,7 @@ const char* move_to_text(int from, int to) {
   return move_text;
 }
 
-void parse_move(char* text, int32_t* out_from, int32_t* out_to) {
+void Board::parse_move(char* text, int32_t* out_from, int32_t* out_to) {
   // 1. Leading spaces.
   while (*text == ' ') ++text;
 

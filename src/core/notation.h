@@ -3,24 +3,9 @@
 #pragma once
 #include <cstdint>
 
+#include "core/board.h"
+
 namespace tamsin {
-
-// Up to one move-list block of generated moves, two castling codes and two
-// en-passant captures.
-constexpr int MAX_REPLIES = 132;
-
-extern int32_t input_from;
-extern int32_t input_to;
-extern int32_t reply_from[MAX_REPLIES];
-extern int32_t reply_to[MAX_REPLIES];
-extern int32_t reply_count;
-// The square an engine pawn has just passed over with a two-square step
-// (internal rank 3, squares 41..48), or 0. The opponent's move generator has
-// no en-passant captures; list_replies adds them from this square.
-extern int32_t en_passant_square;
-
-// The one text buffer of move_to_text: four characters and the terminator.
-extern char move_text[5];
 
 // Command words met by the parser ("exit", "quit", "help", "new", "time",
 // "easy", "hard") go to this handler; the game driver installs its own.
@@ -34,11 +19,10 @@ using CommandHandler = void (*)(const char* word, char* text);
 extern CommandHandler command_handler;
 void ignore_command(const char* word, char* text);
 
-// Text of a move (internal squares or a castling code) in real coordinates.
-// Returns move_text, which the next call overwrites.
-const char* move_to_text(int from, int to);
-// Reads a command word or a move from `text` (which it may rewrite) into
-// *out_from, *out_to. Never reads past the terminating zero.
-void parse_move(char* text, int32_t* out_from, int32_t* out_to);
+// Board::move_to_text(from, to): the text of a move (internal squares or a
+// castling code) in real coordinates, in the board's move_text, which the
+// next call overwrites. Board::parse_move(text, out_from, out_to): reads a
+// command word or a move from `text` (which it may rewrite) into *out_from,
+// *out_to; never reads past the terminating zero.
 
 }  // namespace tamsin

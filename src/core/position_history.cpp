@@ -7,10 +7,7 @@
 
 namespace tamsin {
 
-char position_history[POSITION_HISTORY_SIZE][KEY_TEXT_SIZE];
-int32_t history_count;
-
-void position_key_text(char* out) {
+void Board::position_key_text(char* out) const {
   int n = 0;
   out[n++] = '%';
   int previous = 0;
@@ -28,7 +25,7 @@ void position_key_text(char* out) {
   out[n] = '\0';
 }
 
-void decode_position_key_text(const char* text) {
+void Board::decode_position_key_text(const char* text) {
   for (int s = 21; s <= 98; ++s)
     if (board[s] != OFF_BOARD) board[s] = EMPTY;
   int square = 0;
@@ -46,7 +43,7 @@ void decode_position_key_text(const char* text) {
   }
 }
 
-void record_position() {
+void Board::record_position() {
   if (history_count >= POSITION_HISTORY_SIZE) {
     std::memmove(position_history[0], position_history[1], sizeof position_history - sizeof position_history[0]);
     history_count = POSITION_HISTORY_SIZE - 1;
@@ -55,7 +52,7 @@ void record_position() {
   ++history_count;
 }
 
-int repetition_count() {
+int Board::repetition_count() const {
   char current[KEY_TEXT_SIZE];
   position_key_text(current);
   int count = 0;
@@ -64,6 +61,6 @@ int repetition_count() {
   return count;
 }
 
-void clear_position_history() { history_count = 0; }
+void Board::clear_position_history() { history_count = 0; }
 
 }  // namespace tamsin

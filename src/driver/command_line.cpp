@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/game_worker.h"
 #include "book/book.h"
 #include "book/data_dir.h"
 #include "core/version.h"

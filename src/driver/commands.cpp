@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/game_worker.h"
 #include "core/board.h"
 #include "core/notation.h"
 #include "driver/console.h"

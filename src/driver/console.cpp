@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/game_worker.h"
 #include "book/book.h"
 #include "core/board.h"
 #include "core/fen.h"

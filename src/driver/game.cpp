@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstdio>
 
+#include "engine/game_worker.h"
 #include "book/book.h"
 #include "book/learn.h"
 #include "core/board.h"
@@ -178,7 +179,7 @@ void reset_driver_state() {
 
 void install_driver_hooks() {
   command_handler = driver_command;
-  poll_hook = poll_input;
+  game_worker.hooks.poll = poll_input;
   front_end_reset = reset_driver_state;
 }
 

@@ -1,5 +1,6 @@
 #include "driver/game_end.h"
 
+#include "engine/game_worker.h"
 #include "core/board.h"
 #include "core/notation.h"
 #include "core/position_history.h"

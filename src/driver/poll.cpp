@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "engine/game_worker.h"
 #include "core/notation.h"
 #include "driver/commands.h"
 #include "driver/console.h"

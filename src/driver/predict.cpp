@@ -1,5 +1,6 @@
 #include "driver/predict.h"
 
+#include "engine/game_worker.h"
 #include "book/book.h"
 #include "book/learn.h"
 #include "core/board.h"

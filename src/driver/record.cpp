@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "engine/game_worker.h"
 #include "core/board.h"
 #include "core/notation.h"
 #include "driver/game.h"

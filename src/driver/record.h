@@ -2,6 +2,7 @@
 // "chess.txt" written from them.
 #pragma once
 
+#include "engine/game_worker.h"
 #include "core/version.h"
 
 namespace tamsin {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/game_worker.h"
 #include "book/book.h"
 #include "book/learn.h"
 #include "book/text_file.h"

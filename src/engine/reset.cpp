@@ -1,5 +1,6 @@
 #include "engine/reset.h"
 
+#include "engine/game_worker.h"
 #include "book/book.h"
 #include "core/board.h"
 #include "core/notation.h"

@@ -3,7 +3,9 @@
 // as a legal move of the plain board.
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
+#include "engine/game_worker.h"
 #include "book/book.h"
 #include "book/learn.h"
 #include "core/board.h"
@@ -214,10 +216,12 @@ Result search(const Limits& limits, const Hooks& hooks) {
     pondering = limits.ponder ? 1 : 0;
     stop_search = STOP_NONE;
     chosen_from = chosen_to = 0;
-    const PollHook console_poll = poll_hook;
-    poll_hook = seam_poll;
-    iteration_hook = seam_report;
-    root_filter = run.allowed.empty() ? nullptr : seam_root_filter;
+    // The seam's own hooks for this search; the console's come back after.
+    SearchHooks seam_hooks;
+    seam_hooks.poll = seam_poll;
+    seam_hooks.iteration = seam_report;
+    if (!run.allowed.empty()) seam_hooks.root_filter = seam_root_filter;
+    const SearchHooks console_hooks = std::exchange(game_worker.hooks, std::move(seam_hooks));
     set_chatter_muted(true);
     const int32_t saved_book_tries = book_tries;
     if (!own_book()) book_tries = 0;
@@ -225,9 +229,7 @@ Result search(const Limits& limits, const Hooks& hooks) {
     think();
     if (!own_book()) book_tries = saved_book_tries;
     set_chatter_muted(false);
-    poll_hook = console_poll;
-    iteration_hook = nullptr;
-    root_filter = nullptr;
+    game_worker.hooks = console_hooks;
     think_depth_cap = 50;
     pondering = 0;
     stop_search = STOP_NONE;

@@ -2,6 +2,7 @@
 // megabytes, alone or beside the tables of fixed size.
 #include <cstdint>
 
+#include "engine/game_worker.h"
 #include "book/book.h"
 #include "book/learn.h"
 #include "core/geometry.h"

@@ -16,38 +16,38 @@
 
 namespace tamsin {
 
-EvalCacheEntry eval_cache[EVAL_CACHE_SIZE];
-int32_t last_score;
-
-namespace {
-
 using eval_detail::EngineEval;
 using eval_detail::OppEval;
 using eval_detail::pawn_on_walk;
+
+namespace {
+
 
 constexpr int tempo_bonus = 80;
 constexpr const int (&knight_steps)[8] = KNIGHT_STEPS;
 constexpr const int (&bishop_rays)[4] = BISHOP_DIRECTIONS;
 constexpr const int (&rook_rays)[4] = ROOK_DIRECTIONS;
 
+}  // namespace
+
 // Mobility is counted locally and left on the side's fill index, as an offset
 // from the block of the current (raised) ply, so the move store itself is
 // never written.
 template <class Side>
-int knight_mobility_count(int s) {
+int Evaluator::knight_mobility_count(int s) {
   int count = 0;
   for (int d : knight_steps) {
     const int cell = board[s + d];
     if (cell == EMPTY || (cell & Side::enemy_bit)) ++count;
   }
-  Side::fill() = block_start(ply) + count;
+  Side::fill(*this) = block_start(ply) + count;
   return count;
 }
 
 // Empty squares up to the first occupied cell of each ray, plus one for each
 // ray that ends on an enemy piece. Off-board cells stop a ray and count nothing.
 template <class Side>
-int slider_mobility_count(int s, const int (&rays)[4]) {
+int Evaluator::slider_mobility_count(int s, const int (&rays)[4]) {
   int count = 0;
   for (int d : rays) {
     int t = s + d;
@@ -57,7 +57,7 @@ int slider_mobility_count(int s, const int (&rays)[4]) {
     }
     if (board[t] & Side::enemy_bit) ++count;
   }
-  Side::fill() = block_start(ply) + count;
+  Side::fill(*this) = block_start(ply) + count;
   return count;
 }
 
@@ -65,7 +65,7 @@ int slider_mobility_count(int s, const int (&rays)[4]) {
 // the outpost weight is non-zero (ranks 3..6 from either side), so all six
 // squares lie on the board.
 template <class Side>
-bool safe_from_enemy_pawns(int s) {
+bool Evaluator::safe_from_enemy_pawns(int s) const {
   using Enemy = typename Side::Enemy;
   constexpr int F = Side::pawn_step;
   for (int k = 1; k <= 3; ++k)
@@ -77,7 +77,7 @@ bool safe_from_enemy_pawns(int s) {
 // side's seventh rank decides; other pieces do not stop the walk. A piece on
 // its seventh or eighth rank walks nothing and so stands on an open file.
 template <class Side>
-int file_openness(int s) {
+int Evaluator::file_openness(int s) const {
   using Enemy = typename Side::Enemy;
   for (int t = s + Side::pawn_step; Side::short_of_last_rank(t); t += Side::pawn_step) {
     if (board[t] == Side::pawn) return 0;
@@ -90,7 +90,7 @@ int file_openness(int s) {
 // toward higher squares (the opponent's home rank), which for the opponent is
 // behind its piece rather than in front of it.
 template <class Side>
-bool rook_behind(int s) {
+bool Evaluator::rook_behind(int s) const {
   for (int t = s + 10; t < 99; t += 10)
     if (board[t] != EMPTY) return board[t] == Side::rook;
   return false;
@@ -99,7 +99,7 @@ bool rook_behind(int s) {
 // Terms of the side's knight, bishop, rook or queen (code) on s, in the
 // side's favour.
 template <class Side>
-[[gnu::always_inline]] inline int piece_terms(int s, int code) {
+[[gnu::always_inline]] inline int Evaluator::piece_terms(int s, int code) {
   using Enemy = typename Side::Enemy;
   const bool knight = code == Side::knight, bishop = code == Side::bishop;
   const bool rook = code == Side::rook;
@@ -109,7 +109,7 @@ template <class Side>
   if (weight != 0 && safe_from_enemy_pawns<Side>(s)) v += (knight ? 150 : 100) * weight;
   if ((knight || bishop) && Side::rank(s) == 1) v -= 110;
 
-  const int enemy_king = Side::enemy_king_sq();
+  const int enemy_king = Side::enemy_king_sq(*this);
   if (knight) {
     v += Side::knight_table()[s];
     v += knight_mobility[knight_mobility_count<Side>(s)];
@@ -140,7 +140,7 @@ constexpr bool has_piece_terms(int code) {
 // The terms of the piece on s, in the side's favour (0 for anything but a
 // knight, bishop, rook or queen of the side).
 template <class Side>
-int square_terms(int s) {
+int Evaluator::square_terms(int s) {
   const int code = board[s];
   return has_piece_terms<Side>(code) ? piece_terms<Side>(s, code) : 0;
 }
@@ -154,7 +154,7 @@ int square_terms(int s) {
 template <class Side>
 class KingZone {
  public:
-  explicit KingZone(int k) : base_(k + kLow) {}
+  KingZone(const MoveGen& g, int k) : g_(g), base_(k + kLow) {}
 
   // The enemy piece p on c, each distinct square once, in list order.
   void add(int c, int p) {
@@ -162,7 +162,7 @@ class KingZone {
     for (uint32_t hits = static_cast<uint32_t>(attack_bits[kind][c] >> base_) & kLayout.bits; hits != 0;
          hits &= hits - 1) {
       const int bit = std::countr_zero(hits);
-      if (is_slider_kind(kind) && !clear_line(c, base_ + bit)) continue;
+      if (is_slider_kind(kind) && !g_.clear_line(c, base_ + bit)) continue;
       ++count_;
       if (kLayout.order[bit] >= last_order_) {
         last_order_ = kLayout.order[bit];
@@ -176,8 +176,9 @@ class KingZone {
   // Leaves the attack hint of the (raised) ply on the last attacker in list
   // order of the last square in the zone's order that is attacked, as
   // square-by-square attack tests would leave it.
-  void leave_hint() const {
-    if (count_ > 0 && ply >= 0 && ply < static_cast<int>(std::size(attacker_hint))) attacker_hint[ply] = last_attacker_;
+  void leave_hint(MoveGen& g) const {
+    if (count_ > 0 && g.ply >= 0 && g.ply < static_cast<int>(std::size(g.attacker_hint)))
+      g.attacker_hint[g.ply] = last_attacker_;
   }
 
  private:
@@ -198,6 +199,7 @@ class KingZone {
     return z;
   }();
 
+  const MoveGen& g_;
   int base_;
   int count_ = 0;
   int last_order_ = -1;
@@ -213,9 +215,9 @@ struct PieceTally {
 // The side's piece terms, bishops and queens, and, in the same walk of its
 // list, its pieces' attacks on the enemy king's zone.
 template <class Side>
-PieceTally side_pieces(KingZone<typename Side::Enemy>& enemy_zone) {
+PieceTally Evaluator::side_pieces(KingZone<typename Side::Enemy>& enemy_zone) {
   PieceTally tally;
-  for_each_listed_square<Side>([&](int s) {
+  for_each_listed_square<Side>(*this, [&](int s) {
     const int code = board[s];
     if (!Side::owns(code)) return;
     enemy_zone.add(s, code);
@@ -229,9 +231,9 @@ PieceTally side_pieces(KingZone<typename Side::Enemy>& enemy_zone) {
 
 // The danger index of Side's king with `attackers` counted by its KingZone.
 template <class Side>
-int danger_index(int attackers) {
+int Evaluator::danger_index(int attackers) {
   constexpr int F = Side::pawn_step;
-  const int k = Side::king_sq();
+  const int k = Side::king_sq(*this);
   int index = Side::king_danger_base()[k];
 
   int shelter = 0;
@@ -241,9 +243,9 @@ int danger_index(int attackers) {
   else if (shelter == 1) index += 1;
 
   auto ahead = [](int t) { return Side::short_of_last_rank(t); };
-  if (!pawn_on_walk(Side::pawn, k + F, F, ahead)) {
+  if (!pawn_on_walk(*this, Side::pawn, k + F, F, ahead)) {
     ++index;
-    if (!pawn_on_walk(Side::pawn, k + F - 1, F, ahead) && !pawn_on_walk(Side::pawn, k + F + 1, F, ahead)) ++index;
+    if (!pawn_on_walk(*this, Side::pawn, k + F - 1, F, ahead) && !pawn_on_walk(*this, Side::pawn, k + F + 1, F, ahead)) ++index;
   }
 
   index += attackers * attackers;
@@ -252,24 +254,26 @@ int danger_index(int attackers) {
 
 // The danger index on its own: the enemy's list walked for the zone alone.
 template <class Side>
-int danger_index() {
+int Evaluator::danger_index() {
   using Enemy = typename Side::Enemy;
-  KingZone<Side> zone(Side::king_sq());
-  for_each_listed_square<Enemy>([&zone](int c) {
+  KingZone<Side> zone(*this, Side::king_sq(*this));
+  for_each_listed_square<Enemy>(*this, [this, &zone](int c) {
     if (Enemy::owns(board[c])) zone.add(c, board[c]);
   });
-  zone.leave_hint();
+  zone.leave_hint(*this);
   return danger_index<Side>(zone.attackers());
 }
 
 // King safety while the enemy has a queen, centralisation otherwise; in the
 // side's favour (a cost).
 template <class Side>
-int king_term(bool enemy_has_queen, const KingZone<Side>& zone) {
-  if (!enemy_has_queen) return -46 * centre_distance(Side::king_sq());
-  zone.leave_hint();
+int Evaluator::king_term(bool enemy_has_queen, const KingZone<Side>& zone) {
+  if (!enemy_has_queen) return -46 * centre_distance(Side::king_sq(*this));
+  zone.leave_hint(*this);
   return -king_danger_curve[danger_index<Side>(zone.attackers())];
 }
+
+namespace {
 
 template <class Side>
 int bishop_pair(const PieceTally& tally) {
@@ -277,25 +281,25 @@ int bishop_pair(const PieceTally& tally) {
   return tally.queens > 0 ? 300 : 400;
 }
 
+}  // namespace
+
 // Everything of the side but its pawn structure, in the side's favour.
 template <class Side>
-int side_terms(const PieceTally& own, const PieceTally& enemy, const KingZone<Side>& zone) {
+int Evaluator::side_terms(const PieceTally& own, const PieceTally& enemy, const KingZone<Side>& zone) {
   return own.score + king_term<Side>(enemy.queens > 0, zone) + bishop_pair<Side>(own);
 }
-
-}  // namespace
 
 int centre_distance(int s) {
   auto part = [](int c) { return c <= 4 ? 4 - c : c - 5; };  // |trunc(4.5 - c)|
   return part(s % 10) + part(s / 10 - 1);
 }
 
-int engine_piece_terms(int s) { return EngineEval::sign * square_terms<EngineEval>(s); }
-int opp_piece_terms(int s) { return OppEval::sign * square_terms<OppEval>(s); }
-int engine_danger_index() { return danger_index<EngineEval>(); }
-int opp_danger_index() { return danger_index<OppEval>(); }
+int Evaluator::engine_piece_terms(int s) { return EngineEval::sign * square_terms<EngineEval>(s); }
+int Evaluator::opp_piece_terms(int s) { return OppEval::sign * square_terms<OppEval>(s); }
+int Evaluator::engine_danger_index() { return danger_index<EngineEval>(); }
+int Evaluator::opp_danger_index() { return danger_index<OppEval>(); }
 
-int evaluate(uint32_t key_lo, uint32_t key_hi, uint32_t pawn_key_lo, uint32_t pawn_key_hi) {
+int Evaluator::evaluate(uint32_t key_lo, uint32_t key_hi, uint32_t pawn_key_lo, uint32_t pawn_key_hi) {
   const bool use_cache = key_lo != 0 || key_hi != 0;
   EvalCacheEntry& entry = eval_cache[key_lo & EVAL_CACHE_MASK];
   if (use_cache && entry.lo == key_lo && entry.hi == key_hi) return entry.score;
@@ -304,8 +308,8 @@ int evaluate(uint32_t key_lo, uint32_t key_hi, uint32_t pawn_key_lo, uint32_t pa
   ++ply;
   opp_in_check_flag = 0;
   in_check_flag = 0;
-  KingZone<EngineEval> engine_zone(engine_king_sq);
-  KingZone<OppEval> opp_zone(opp_king_sq);
+  KingZone<EngineEval> engine_zone(*this, engine_king_sq);
+  KingZone<OppEval> opp_zone(*this, opp_king_sq);
   const PieceTally engine = side_pieces<EngineEval>(opp_zone);
   const PieceTally opp = side_pieces<OppEval>(engine_zone);
   // The engine's king term is worked out before the opponent's (both leave

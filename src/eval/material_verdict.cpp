@@ -1,6 +1,7 @@
 #include "eval/material_verdict.h"
 
 #include "core/board.h"
+#include "eval/eval.h"
 
 namespace tamsin {
 
@@ -19,7 +20,7 @@ Material side_material(const MaterialCount& m, bool engine) {
 
 }  // namespace
 
-int material_verdict() {
+int Evaluator::material_verdict() const {
   if (ply >= depth_limit - 4) return VERDICT_UNKNOWN;
   const MaterialCount m = count_material();
   const Material e = side_material(m, true), o = side_material(m, false);

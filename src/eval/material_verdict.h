@@ -11,6 +11,6 @@ constexpr int VERDICT_OPPONENT_CANNOT_WIN = 3;
 // What the material on the board allows: 0 nothing known, 1 drawn, 2 the
 // engine cannot win, 3 the opponent cannot win. Always 0 within four plies of
 // `depth_limit`.
-int material_verdict();
+// Evaluator::material_verdict() (eval/eval.h) gives the verdict.
 
 }  // namespace tamsin

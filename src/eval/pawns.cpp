@@ -8,24 +8,21 @@
 
 namespace tamsin {
 
-EvalCacheEntry pawn_cache[EVAL_CACHE_SIZE];
-
-namespace {
-
-using eval_detail::EngineEval;
-using eval_detail::OppEval;
-using eval_detail::pawn_on_walk;
-
 // Per-file counts of one side.
-struct FileTally {
+struct eval_detail::FileTally {
   int pawns = 0;
   int isolated = 0;
   int backward = 0;
 };
 
+using eval_detail::EngineEval;
+using eval_detail::FileTally;
+using eval_detail::OppEval;
+using eval_detail::pawn_on_walk;
+
 // Any pawn of this code on ranks 2..7 of the file (files 0 and 9 are border
 // columns and hold no pawn).
-bool pawn_on_file(int pawn, int file) {
+bool Evaluator::pawn_on_file(int pawn, int file) const {
   for (int s = 30 + file; s <= 80 + file; s += 10)
     if (board[s] == pawn) return true;
   return false;
@@ -33,7 +30,7 @@ bool pawn_on_file(int pawn, int file) {
 
 // Central advance weight of a pawn on internal file f, per rank advanced.
 template <class Side>
-int central_weight(int file) {
+int Evaluator::central_weight(int file) const {
   if constexpr (Side::is_engine) {
     return engine_central_weight[file];
   } else {
@@ -46,7 +43,7 @@ int central_weight(int file) {
 
 // Terms of one pawn of Side on s, in Side's favour; counts go to the tally.
 template <class Side>
-int pawn_terms(int s, FileTally& tally) {
+int Evaluator::pawn_terms(int s, FileTally& tally) const {
   using Enemy = typename Side::Enemy;
   constexpr int F = Side::pawn_step;
   const int file = s % 10;
@@ -62,18 +59,20 @@ int pawn_terms(int s, FileTally& tally) {
   }
   if (!pawn_on_file(Side::pawn, file - 1) && !pawn_on_file(Side::pawn, file + 1)) {
     ++tally.isolated;
-  } else if (!pawn_on_walk(Side::pawn, s - 1, -F, behind) && !pawn_on_walk(Side::pawn, s + 1, -F, behind)) {
+  } else if (!pawn_on_walk(*this, Side::pawn, s - 1, -F, behind) && !pawn_on_walk(*this, Side::pawn, s + 1, -F, behind)) {
     // No friendly pawn beside it or behind it on a neighbouring file.
     ++tally.backward;
   }
   v += (rank - 2) * central_weight<Side>(file);
-  if (!pawn_on_walk(Enemy::pawn, s + F, F, ahead) && !pawn_on_walk(Enemy::pawn, s + F - 1, F, ahead) &&
-      !pawn_on_walk(Enemy::pawn, s + F + 1, F, ahead))
+  if (!pawn_on_walk(*this, Enemy::pawn, s + F, F, ahead) && !pawn_on_walk(*this, Enemy::pawn, s + F - 1, F, ahead) &&
+      !pawn_on_walk(*this, Enemy::pawn, s + F + 1, F, ahead))
     v += 32 * rank * rank;
   return v;
 }
 
 // Doubled, isolated and backward penalties of Side on one file, in Side's favour.
+namespace {
+
 int file_penalties(const FileTally& own, bool enemy_on_file) {
   int v = 0;
   if (own.pawns == 2) v -= 200;
@@ -86,7 +85,7 @@ int file_penalties(const FileTally& own, bool enemy_on_file) {
 
 }  // namespace
 
-int pawn_structure(uint32_t pawn_key_lo, uint32_t pawn_key_hi) {
+int Evaluator::pawn_structure(uint32_t pawn_key_lo, uint32_t pawn_key_hi) {
   const bool use_cache = pawn_key_lo != 0 || pawn_key_hi != 0;
   EvalCacheEntry& entry = pawn_cache[pawn_key_lo & EVAL_CACHE_MASK];
   if (use_cache && entry.lo == pawn_key_lo && entry.hi == pawn_key_hi) return entry.score;

@@ -52,9 +52,9 @@ struct OppEval : OppSide {
 // Whether a pawn of the given code stands on start, start + step, ... as long
 // as within(t) holds; the caller's bound keeps the walk on the board rows.
 template <class Within>
-inline bool pawn_on_walk(int pawn, int start, int step, Within within) {
+inline bool pawn_on_walk(const Board& b, int pawn, int start, int step, Within within) {
   for (int t = start; within(t); t += step)
-    if (board[t] == pawn) return true;
+    if (b.board[t] == pawn) return true;
   return false;
 }
 

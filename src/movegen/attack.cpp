@@ -11,17 +11,13 @@ namespace tamsin {
 
 // One cell a ply; the extra cell covers the castling test's ply + 1 at the
 // deepest ply.
-int32_t attacker_hint[65];
-
-namespace {
-
 template <class S>
-int side_attacks_square(int t) {
+int MoveGen::side_attacks_square(int t) {
   if (t < 0 || t >= 128) return 0;
   const int h = attacker_hint[ply];
   if (h > 0 && h < 128 && piece_attacks<S>(h, t)) return 1;
-  const int32_t* list = S::piece_list();
-  const int end = S::list_end();
+  const int32_t* list = S::piece_list(*this);
+  const int end = S::list_end(*this);
   for (int i = 0; i < end; ++i) {
     const int c = list[i];
     if (piece_attacks<S>(c, t)) {
@@ -32,14 +28,12 @@ int side_attacks_square(int t) {
   return 0;
 }
 
-}  // namespace
+int MoveGen::opp_attacks_square(int t) { return side_attacks_square<OppSide>(t); }
+int MoveGen::engine_attacks_square(int t) { return side_attacks_square<EngineSide>(t); }
+int MoveGen::opp_piece_attacks(int c, int t) { return piece_attacks<OppSide>(c, t); }
+int MoveGen::engine_piece_attacks(int c, int t) { return piece_attacks<EngineSide>(c, t); }
 
-int opp_attacks_square(int t) { return side_attacks_square<OppSide>(t); }
-int engine_attacks_square(int t) { return side_attacks_square<EngineSide>(t); }
-int opp_piece_attacks(int c, int t) { return piece_attacks<OppSide>(c, t); }
-int engine_piece_attacks(int c, int t) { return piece_attacks<EngineSide>(c, t); }
-
-int castle_allowed(int code) {
+int MoveGen::castle_allowed(int code) {
   if (!is_engine_castle_code(code)) return 0;
   const CastleSquares& c = engine_castle(code);
   if (board[c.king_from] != E_KING || board[c.rook_from] != E_ROOK) return 0;

@@ -1,5 +1,5 @@
 // The per-ply move store, its two fill indices, the generation scratch
-// squares and the adders built on the capture-order scores.
+// squares, and the board's move generation over them (MoveGen).
 #pragma once
 #include <cstdint>
 
@@ -13,37 +13,126 @@ constexpr int BLOCK_SIZE = 128;
 constexpr int MOVE_STORE_SIZE = MAX_PLY * BLOCK_SIZE;
 constexpr int PROMOTION_PUSH_SCORE = 26900;
 
-// One spare slot past the last block holds the picker's sentinel.
-extern int32_t move_from[MOVE_STORE_SIZE + 1];
-extern int32_t move_to[MOVE_STORE_SIZE + 1];
-extern int32_t move_score[MOVE_STORE_SIZE + 1];
+enum class GenMode { All, Captures, Quiet };
 
-extern int32_t move_end;      // fill index of the engine-side generators
-extern int32_t opp_move_end;  // fill index of the opponent-side generators
-extern int32_t gen_from;
-extern int32_t gen_to;
+struct EngineSide;
+struct OppSide;
 
-// Quiet-move ordering scores by (from, to); aged by the move-ordering code.
-extern int32_t history[133 * 256];  // history[from * 256 + to]
+// The per-ply move store and the generators' state: a search worker's own.
+struct MoveStore {
+  // One spare slot past the last block holds the picker's sentinel.
+  int32_t move_from[MOVE_STORE_SIZE + 1] = {};
+  int32_t move_to[MOVE_STORE_SIZE + 1] = {};
+  int32_t move_score[MOVE_STORE_SIZE + 1] = {};
 
-// Marks of a pass over a piece list, and the king-capture flags.
-extern int32_t square_mark[BOARD_CELLS];
-extern int32_t opp_in_check_flag;  // an engine move lands on the opponent king
-extern int32_t in_check_flag;      // an opponent move lands on the engine king
+  int32_t move_end = 0;      // fill index of the engine-side generators
+  int32_t opp_move_end = 0;  // fill index of the opponent-side generators
+  int32_t gen_from = 0;
+  int32_t gen_to = 0;
+
+  // Quiet-move ordering scores by (from, to); aged by the move-ordering code.
+  int32_t history[133 * 256] = {};  // history[from * 256 + to]
+
+  // Marks of a pass over a piece list, and the king-capture flags.
+  int32_t square_mark[BOARD_CELLS] = {};
+  int32_t opp_in_check_flag = 0;  // an engine move lands on the opponent king
+  int32_t in_check_flag = 0;      // an opponent move lands on the engine king
+
+  int32_t attacker_hint[65] = {};  // by ply; one spare for the castling test
+};
 
 inline int block_start(int p) { return p * BLOCK_SIZE; }
 
-// Appends one move at a fill index, never past the end of the ply's block
-// (a side with more than 128 pseudo-legal moves loses the surplus).
-inline void append_move(int32_t& fill, int from, int to, int score) {
-  if (fill < 0 || fill >= MOVE_STORE_SIZE || fill >= block_start(ply) + BLOCK_SIZE) return;
-  move_from[fill] = from;
-  move_to[fill] = to;
-  move_score[fill] = score;
-  ++fill;
-}
+// The board with its move store: the move generators (movegen/generate.cpp),
+// the attack tests (movegen/attack.cpp) and the opponent's reply list
+// (movegen/replies.cpp), each declared in its own header's terms there and
+// running on this object's board and store.
+struct MoveGen : Board, MoveStore {
+  // Appends one move at a fill index, never past the end of the ply's block
+  // (a side with more than 128 pseudo-legal moves loses the surplus).
+  void append_move(int32_t& fill, int from, int to, int score) {
+    if (fill < 0 || fill >= MOVE_STORE_SIZE || fill >= block_start(ply) + BLOCK_SIZE) return;
+    move_from[fill] = from;
+    move_to[fill] = to;
+    move_score[fill] = score;
+    ++fill;
+  }
 
-void add_engine_capture();
-void add_opp_capture();
+  void add_engine_capture();
+  void add_opp_capture();
+
+  // ---- movegen/generate.h ----
+  void generate_engine_moves();
+  void generate_engine_captures();
+  void generate_opp_moves();
+  void generate_opp_captures();
+  void generate_engine_quiets();
+  void generate_opp_quiets();
+  void engine_piece_moves(GenMode mode);
+  void opp_piece_moves(GenMode mode);
+  int opp_move_is_generated(int from, int to);
+
+  // ---- movegen/attack.h ----
+  // Whether a slider on h reaches t along its line with every square between empty.
+  bool clear_line(int h, int t) const {
+    const int d = direction_of(t - h);
+    int s = h + d;
+    while (s != t) {
+      if (board[s] != EMPTY) return false;
+      s += d;
+    }
+    return true;
+  }
+  // Whether the piece of side S on square c attacks t on the current board.
+  template <class S>
+  bool piece_attacks(int c, int t) const {
+    const int p = board[c];
+    if (!S::owns(p) || !attacks(p, c, t)) return false;
+    if (p == S::pawn || p == S::knight || p == S::king) return true;
+    return clear_line(c, t);
+  }
+  int opp_attacks_square(int t);
+  int engine_attacks_square(int t);
+  int castle_allowed(int code);
+  int opp_piece_attacks(int c, int t);
+  int engine_piece_attacks(int c, int t);
+
+  // ---- movegen/replies.h ----
+  void list_replies();
+  int is_listed_reply();
+  bool opponent_reply_legal(int from, int to);
+  void apply_opponent_move(int from, int to);
+  void update_castle_rights(int piece, int from);
+  void opponent_move_rights(int to);
+  void opponent_capture_rights(int to, int victim);
+
+  // The poll run at the end of every generation of the engine's quiet moves
+  // (the search's hooks install it; nothing by default). A plain function
+  // and its argument, so that the generator's hot path pays one indirect call.
+  void (*poll)(void* context) = nullptr;
+  void* poll_context = nullptr;
+
+ private:
+  struct Fill;
+  template <class S>
+  void add_quiet(Fill& fill, int from, int to);
+  template <class S>
+  void add_capture(Fill& fill, int from, int to);
+  template <class S, GenMode M, int N>
+  void slide(Fill& fill, int f, const int (&dirs)[N]);
+  template <class S, GenMode M, int N>
+  void step(Fill& fill, int f, const int (&steps)[N]);
+  template <class S, GenMode M>
+  void pawn_moves(Fill& fill, int f);
+  template <class S, GenMode M>
+  void piece_moves(Fill& fill, int f);
+  template <class S>
+  void piece_moves_in(GenMode mode);
+  template <class S, GenMode M>
+  void generate_side();
+  template <class S>
+  int side_attacks_square(int t);
+  void take_en_passant_victim(int from, int to);
+};
 
 }  // namespace tamsin

@@ -12,18 +12,14 @@
 
 namespace tamsin {
 
-namespace {
-
 // An opponent pawn stepping onto the square the engine's pawn has just passed
 // over takes that pawn.
-void take_en_passant_victim(int from, int to) {
+void MoveGen::take_en_passant_victim(int from, int to) {
   if (en_passant_square != 0 && to == en_passant_square && board[from] == O_PAWN && board[to + 10] == E_PAWN)
     board[to + 10] = EMPTY;
 }
 
-}  // namespace
-
-void list_replies() {
+void MoveGen::list_replies() {
   build_piece_lists();
   generate_opp_moves();
   reply_count = 0;
@@ -33,7 +29,7 @@ void list_replies() {
     reply_to[reply_count] = move_to[i];
     ++reply_count;
   }
-  auto add_code = [](int code) {
+  auto add_code = [this](int code) {
     reply_from[reply_count] = code;
     reply_to[reply_count] = code;
     ++reply_count;
@@ -61,21 +57,21 @@ void list_replies() {
   }
 }
 
-int is_listed_reply() {
+int MoveGen::is_listed_reply() {
   for (int i = 0; i < reply_count; ++i) {
     if (reply_from[i] == input_from && reply_to[i] == input_to) return 1;
   }
   return 0;
 }
 
-void apply_opponent_move(int from, int to) {
+void MoveGen::apply_opponent_move(int from, int to) {
   opponent_move_rights(to);
   take_en_passant_victim(from, to);
   en_passant_square = 0;
   apply_move(from, to);
 }
 
-bool opponent_reply_legal(int from, int to) {
+bool MoveGen::opponent_reply_legal(int from, int to) {
   int32_t saved[BOARD_CELLS];
   std::memcpy(saved, board, sizeof board);
   const bool castle = is_opp_castle_code(from);
@@ -98,7 +94,7 @@ bool opponent_reply_legal(int from, int to) {
   return legal;
 }
 
-void update_castle_rights(int piece, int from) {
+void MoveGen::update_castle_rights(int piece, int from) {
   if (piece == E_KING) {
     castle_rights = 0;
   } else if (castle_rights != 0 && piece == E_ROOK) {
@@ -109,13 +105,13 @@ void update_castle_rights(int piece, int from) {
   }
 }
 
-void opponent_capture_rights(int to, int victim) {
+void MoveGen::opponent_capture_rights(int to, int victim) {
   // A capture of the rook on its corner ends that rook's castling right, so a
   // later rook on the corner cannot castle.
   if (victim == E_ROOK) update_castle_rights(E_ROOK, to);
 }
 
 // Called before the move is applied.
-void opponent_move_rights(int to) { opponent_capture_rights(to, board[to]); }
+void MoveGen::opponent_move_rights(int to) { opponent_capture_rights(to, board[to]); }
 
 }  // namespace tamsin

@@ -4,30 +4,26 @@
 // castling rights the moves of either side end.
 #pragma once
 
+#include "movegen/movelist.h"
+// The routines are members of MoveGen (movegen/movelist.h).
+
 namespace tamsin {
 
 // Rebuilds the piece lists and the reply list for the current board.
-void list_replies();
 // 1 when (input_from, input_to) is in the reply list.
-int is_listed_reply();
 
 // Whether a listed reply is a legal move: it leaves the opponent's king
 // unattacked, and a castling neither starts from nor passes an attacked
 // square. The reply list is built from the pseudo-legal generator; a move
 // that leaves the king to be taken would corrupt the search's king square.
 // The board is unchanged afterwards.
-bool opponent_reply_legal(int from, int to);
 // Plays the opponent's listed reply on the board: castling rights, an
 // en-passant capture's removal of the engine's pawn, then the move itself.
-void apply_opponent_move(int from, int to);
 
 // The engine's move update of the castling rights for a piece leaving a square.
-void update_castle_rights(int piece, int from);
 // An opponent move landing on the engine's corner while its rook stands
 // there removes that rook's castling right.
-void opponent_move_rights(int to);
 // The same for a move already on the board that captured `victim` on `to`
 // (a predicted reply that came true).
-void opponent_capture_rights(int to, int victim);
 
 }  // namespace tamsin

@@ -22,15 +22,15 @@ struct EngineSide {
   static constexpr int pawn_capture_first = 11;
   static constexpr int pawn_capture_second = 9;
 
-  static int32_t& fill() { return move_end; }
-  static int32_t* piece_list() { return engine_piece_list; }
-  static int list_end() { return engine_list_end; }
-  static int32_t& king_capture_flag() { return opp_in_check_flag; }
+  static int32_t& fill(MoveStore& g) { return g.move_end; }
+  static int32_t* piece_list(Board& b) { return b.engine_piece_list; }
+  static int list_end(const Board& b) { return b.engine_list_end; }
+  static int32_t& king_capture_flag(MoveStore& g) { return g.opp_in_check_flag; }
   // The side's king square (make and unmake move it with the king).
-  static int32_t& king_sq() { return engine_king_sq; }
-  static int enemy_king_sq() { return opp_king_sq; }
+  static int32_t& king_sq(Board& b) { return b.engine_king_sq; }
+  static int enemy_king_sq(const Board& b) { return b.opp_king_sq; }
   static bool owns(int code) { return code >= first_code && code <= last_code; }
-  static void add_capture() { add_engine_capture(); }
+  static void add_capture(MoveGen& g) { g.add_engine_capture(); }
 
   // Pawn rules (squares of the engine's orientation).
   static bool on_double_push_rank(int f) { return f <= 38; }
@@ -38,8 +38,8 @@ struct EngineSide {
   static bool quiet_single_push(int f) { return f < 80; }
   // An engine double push that would land beside an opponent pawn is not
   // generated (the engine never captures en passant, nor lets the opponent).
-  static bool double_push_blocked_beside(int f) {
-    return board[f + 19] == enemy_pawn || board[f + 21] == enemy_pawn;
+  static bool double_push_blocked_beside(const Board& b, int f) {
+    return b.board[f + 19] == enemy_pawn || b.board[f + 21] == enemy_pawn;
   }
 };
 
@@ -56,20 +56,20 @@ struct OppSide {
   static constexpr int pawn_capture_first = -9;
   static constexpr int pawn_capture_second = -11;
 
-  static int32_t& fill() { return opp_move_end; }
-  static int32_t* piece_list() { return opp_piece_list; }
-  static int list_end() { return opp_list_end; }
-  static int32_t& king_capture_flag() { return in_check_flag; }
-  static int32_t& king_sq() { return opp_king_sq; }
-  static int enemy_king_sq() { return engine_king_sq; }
+  static int32_t& fill(MoveStore& g) { return g.opp_move_end; }
+  static int32_t* piece_list(Board& b) { return b.opp_piece_list; }
+  static int list_end(const Board& b) { return b.opp_list_end; }
+  static int32_t& king_capture_flag(MoveStore& g) { return g.in_check_flag; }
+  static int32_t& king_sq(Board& b) { return b.opp_king_sq; }
+  static int enemy_king_sq(const Board& b) { return b.engine_king_sq; }
   static bool owns(int code) { return code >= first_code && code <= last_code; }
-  static void add_capture() { add_opp_capture(); }
+  static void add_capture(MoveGen& g) { g.add_opp_capture(); }
 
   static bool on_double_push_rank(int f) { return f >= 81; }
   static bool capture_mode_promotion_push(int f) { return f <= 39; }
   static bool quiet_single_push(int f) { return f > 40; }
   // The opponent's double push is generated beside an engine pawn as well.
-  static bool double_push_blocked_beside(int) { return false; }
+  static bool double_push_blocked_beside(const Board&, int) { return false; }
 };
 
 // Calls visit(s) once for each distinct square named in the side's piece
@@ -78,9 +78,9 @@ struct OppSide {
 // written. Whether the square still holds a piece of the side is the
 // visitor's business.
 template <class S, class Visit>
-inline void for_each_listed_square(Visit visit) {
-  const int32_t* list = S::piece_list();
-  const int n = S::list_end();
+inline void for_each_listed_square(Board& b, Visit visit) {
+  const int32_t* list = S::piece_list(b);
+  const int n = S::list_end(b);
   uint64_t seen[(BOARD_CELLS + 63) / 64] = {};
   for (int i = 0; i < n; ++i) {
     const int s = list[i];

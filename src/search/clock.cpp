@@ -8,46 +8,16 @@
 #include "core/board.h"
 #include "search/search_state.h"
 #include "search/think.h"
+#include "search/worker.h"
 
 namespace tamsin {
-
-double time_left = 0.0;
-int32_t time_increment = 0;
-int32_t increment_mode = 1;
-int32_t moves_per_control = 60;
-int32_t minutes_per_control = 5;
-double time_target;
-double time_soft_limit;
-double time_hard_limit;
-double elapsed;
-int64_t clock_mark;
-int32_t pondering;
-int32_t pondering_enabled = 1;
-int32_t think_depth_cap = 50;
-
-int32_t move_overhead_ms = 0;
-int32_t clock_given = 0;
-
-uint8_t poll_counter;
-
-namespace {
-
-constexpr int64_t NO_MARK = std::numeric_limits<int64_t>::min();
-constexpr int64_t NO_DEADLINE = std::numeric_limits<int64_t>::max();
-
-int64_t clock_start_mark = NO_MARK;  // when the last input line arrived
-int64_t unwatched_since = NO_MARK;   // the engine has not looked at its input since
-int64_t move_deadline_ms = NO_DEADLINE;
-bool fine_time_check = false;
-
-}  // namespace
 
 int64_t clock_ms() {
   using namespace std::chrono;
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-void allocate_time() {
+void Worker::allocate_time() {
   double base;
   if (increment_mode == 1) {
     base = time_left * 0.03125;
@@ -72,25 +42,25 @@ void allocate_time() {
   if (time_target > time_hard_limit) time_target = time_hard_limit;
 }
 
-void set_engine_clock(double seconds) {
+void Worker::set_engine_clock(double seconds) {
   time_left = seconds;
   clock_given = 1;
   allocate_time();
 }
 
-void input_unwatched_from_now() { unwatched_since = clock_ms(); }
+void Worker::input_unwatched_from_now() { unwatched_since = clock_ms(); }
 
-void input_seen_empty() { unwatched_since = NO_MARK; }
+void Worker::input_seen_empty() { unwatched_since = NO_CLOCK_MARK; }
 
-void mark_clock_start(bool line_was_waiting) {
-  clock_start_mark = line_was_waiting && unwatched_since != NO_MARK ? unwatched_since : clock_ms();
+void Worker::mark_clock_start(bool line_was_waiting) {
+  clock_start_mark = line_was_waiting && unwatched_since != NO_CLOCK_MARK ? unwatched_since : clock_ms();
 }
 
-void start_move_clock() {
-  const int64_t start = clock_start_mark != NO_MARK ? clock_start_mark : clock_ms();
-  clock_start_mark = NO_MARK;
+void Worker::start_move_clock() {
+  const int64_t start = clock_start_mark != NO_CLOCK_MARK ? clock_start_mark : clock_ms();
+  clock_start_mark = NO_CLOCK_MARK;
   if (clock_given == 0) {
-    move_deadline_ms = NO_DEADLINE;
+    move_deadline_ms = NO_MOVE_DEADLINE;
     fine_time_check = false;
     return;
   }
@@ -98,15 +68,15 @@ void start_move_clock() {
   const double usable = time_left * 1000.0 - CLOCK_RESERVE_MS - move_overhead_ms;
   fine_time_check = usable < FINE_TIME_CHECK_BELOW_MS;
   if (!(usable < 1e15)) {
-    move_deadline_ms = NO_DEADLINE;  // no clock anyone can run down
+    move_deadline_ms = NO_MOVE_DEADLINE;  // no clock anyone can run down
   } else {
     move_deadline_ms = start + static_cast<int64_t>(usable > -1e15 ? usable : -1e15);
   }
 }
 
-int64_t move_deadline() { return move_deadline_ms; }
+int64_t Worker::move_deadline() const { return move_deadline_ms; }
 
-void account_time() {
+void Worker::account_time() {
   if (fine_time_check) {
     // A nearly empty clock: every millisecond counts, so the check sees them
     // all and stops at the hard limit itself, not up to 100 ms past it.

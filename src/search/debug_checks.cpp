@@ -8,15 +8,13 @@
 #include <cstring>
 
 #include "search/make.h"
+#include "search/worker.h"
 
 namespace tamsin {
 
-Key debug_promoted_pawns;
-Key debug_promoted_saved[MAX_PLY];
-
 namespace {
 
-[[noreturn]] void fail(const char* what, const char* where) {
+[[noreturn]] void fail(const char* what, const char* where, int ply) {
   std::fprintf(stderr, "search consistency check failed: %s (at %s, ply %d)\n", what, where, ply);
   std::abort();
 }
@@ -38,7 +36,7 @@ bool same_set(const int32_t* a, int a_end, const int32_t* b, int b_end) {
 
 }  // namespace
 
-void snapshot_position(PositionSnapshot& s) {
+void Worker::snapshot_position(PositionSnapshot& s) const {
   std::memcpy(s.cells, board, sizeof board);
   std::memcpy(s.engine_list, engine_piece_list, sizeof engine_piece_list);
   std::memcpy(s.opp_list, opp_piece_list, sizeof opp_piece_list);
@@ -50,28 +48,28 @@ void snapshot_position(PositionSnapshot& s) {
   s.pawn = pawn_key;
 }
 
-void verify_restored(const PositionSnapshot& s, const char* where) {
+void Worker::verify_restored(const PositionSnapshot& s, const char* where) const {
   for (int i = 0; i < BOARD_CELLS; ++i)
-    if (board[i] != s.cells[i]) fail("board not restored", where);
-  if (engine_list_end != s.engine_end || opp_list_end != s.opp_end) fail("piece list length changed", where);
+    if (board[i] != s.cells[i]) fail("board not restored", where, ply);
+  if (engine_list_end != s.engine_end || opp_list_end != s.opp_end) fail("piece list length changed", where, ply);
   if (!same_set(engine_piece_list, engine_list_end, s.engine_list, s.engine_end))
-    fail("engine piece list not restored", where);
-  if (!same_set(opp_piece_list, opp_list_end, s.opp_list, s.opp_end)) fail("opponent piece list not restored", where);
-  if (engine_king_sq != s.engine_king || opp_king_sq != s.opp_king) fail("king square not restored", where);
-  if (!(hash_key == s.hash) || !(pawn_key == s.pawn)) fail("keys not restored", where);
+    fail("engine piece list not restored", where, ply);
+  if (!same_set(opp_piece_list, opp_list_end, s.opp_list, s.opp_end)) fail("opponent piece list not restored", where, ply);
+  if (engine_king_sq != s.engine_king || opp_king_sq != s.opp_king) fail("king square not restored", where, ply);
+  if (!(hash_key == s.hash) || !(pawn_key == s.pawn)) fail("keys not restored", where, ply);
 }
 
-void verify_keys(const char* where) {
+void Worker::verify_keys(const char* where) {
   const Key hash = hash_key, pawn = pawn_key;
   compute_keys();
   const Key fresh_hash = hash_key, fresh_pawn = pawn_key;
   hash_key = hash;
   pawn_key = pawn;
-  if (!(fresh_hash == hash)) fail("incremental hash_key differs from compute_keys", where);
+  if (!(fresh_hash == hash)) fail("incremental hash_key differs from compute_keys", where, ply);
   // A pawn that promoted on the search path stays in the pawn key.
   Key expected_pawn = fresh_pawn;
   expected_pawn ^= debug_promoted_pawns;
-  if (!(expected_pawn == pawn)) fail("incremental pawn_key differs from compute_keys", where);
+  if (!(expected_pawn == pawn)) fail("incremental pawn_key differs from compute_keys", where, ply);
 }
 
 }  // namespace tamsin

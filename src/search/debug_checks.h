@@ -19,18 +19,17 @@ struct PositionSnapshot {
   Key hash, pawn;
 };
 
-void snapshot_position(PositionSnapshot& s);
-// Aborts with a message naming `where` when the position differs from `s`.
-void verify_restored(const PositionSnapshot& s, const char* where);
-// Aborts when hash_key / pawn_key differ from a fresh computation (the pawn
+// Worker::snapshot_position(s) (search/worker.h) takes the worker's
+// position; Worker::verify_restored(s, where) aborts with a message naming
+// `where` when the position differs from `s`; Worker::verify_keys(where)
+// aborts when hash_key / pawn_key differ from a fresh computation (the pawn
 // key after allowing for the pawns promoted on the search path).
-void verify_keys(const char* where);
 
-#define TAMSIN_CHECK_KEYS(where) ::tamsin::verify_keys(where)
+#define TAMSIN_CHECK_KEYS(where) verify_keys(where)
 #define TAMSIN_SNAPSHOT(name)     \
   ::tamsin::PositionSnapshot name; \
-  ::tamsin::snapshot_position(name)
-#define TAMSIN_CHECK_RESTORED(name, where) ::tamsin::verify_restored(name, where)
+  snapshot_position(name)
+#define TAMSIN_CHECK_RESTORED(name, where) verify_restored(name, where)
 
 #else
 

@@ -7,6 +7,7 @@
 #include "search/ordering.h"
 #include "search/search_side.h"
 #include "search/search_state.h"
+#include "search/worker.h"
 
 namespace tamsin {
 
@@ -16,46 +17,46 @@ namespace {
 // balance by the queen's value less the pawn's (+800 engine, -800 opponent).
 constexpr int kPromotionGain = 800;
 
-template <class S>
-void gen_captures_to(int sq) {
-  const int start = block_start(ply);
-  S::fill() = start;
-  S::king_capture_flag() = 0;
-  const int victim = board[sq];
-  for_each_listed_square<S>([&](int s) {
-    if (piece_attacks<S>(s, sq)) append_move(S::fill(), s, sq, capture_order[board[s] * 32 + victim]);
-  });
-  --S::fill();
-  if (S::fill() >= start && sq == S::enemy_king_sq()) S::king_capture_flag() = 1;
-}
+}  // namespace
 
-inline int value_on(int sq) { return piece_value[board[sq]]; }
+template <class S>
+void Worker::gen_captures_to(int sq) {
+  const int start = block_start(ply);
+  S::fill(*this) = start;
+  S::king_capture_flag(*this) = 0;
+  const int victim = board[sq];
+  for_each_listed_square<S>(*this, [&](int s) {
+    if (piece_attacks<S>(s, sq)) append_move(S::fill(*this), s, sq, capture_order[board[s] * 32 + victim]);
+  });
+  --S::fill(*this);
+  if (S::fill(*this) >= start && sq == S::enemy_king_sq(*this)) S::king_capture_flag(*this) = 1;
+}
 
 // Picks the side's best-ordered capture from the block of `ply` and makes it;
 // returns the balance change of a promotion (in piece_value units).
 template <class S>
-inline int make_exchange_capture(MoveRecord& r) {
-  const int slot = pick_move(block_start(ply), S::fill());
+inline int Worker::make_exchange_capture(MoveRecord& r) {
+  const int slot = pick_move(block_start(ply), S::fill(*this));
   make_move<S, MakeForm::Bare>(move_from[slot], move_to[slot], r);
   return r.piece == S::pawn && S::promotes(r.to) ? S::sign * kPromotionGain : 0;
 }
 
-enum class Reply { Reject, Accept, Play };
+enum class Worker::Reply { Reject, Accept, Play };
 
 // First step of an entry test: one ply up, the replies of side S onto sq.
 // A reply that captures a king (the capture just made was by a king onto an
 // attacked square) rejects, no reply accepts; both restore `ply`. Otherwise
 // the replies are in the block of the raised ply.
 template <class S>
-Reply open_replies(int sq, int saved_ply) {
+Worker::Reply Worker::open_replies(int sq, int saved_ply) {
   ++ply;
   in_check[ply] = 0;
   gen_captures_to<S>(sq);
-  if (S::king_capture_flag()) {
+  if (S::king_capture_flag(*this)) {
     ply = saved_ply;
     return Reply::Reject;
   }
-  if (S::fill() < block_start(ply)) {
+  if (S::fill(*this) < block_start(ply)) {
     ply = saved_ply;
     return Reply::Accept;
   }
@@ -64,7 +65,7 @@ Reply open_replies(int sq, int saved_ply) {
 
 // The engine recaptures on sq with its best-ordered capture (a promotion
 // adds 800 to h) and the exchange goes on with the opponent to capture.
-int engine_recapture_exchange(int upper, int lower, int h, int sq) {
+int Worker::engine_recapture_exchange(int upper, int lower, int h, int sq) {
   TAMSIN_SNAPSHOT(before);
   MoveRecord mine;
   h += make_exchange_capture<EngineNode>(mine);
@@ -74,14 +75,12 @@ int engine_recapture_exchange(int upper, int lower, int h, int sq) {
   return result;
 }
 
-}  // namespace
-
-void gen_opp_captures_to(int sq) { gen_captures_to<OppNode>(sq); }
-void gen_engine_captures_to(int sq) { gen_captures_to<EngineNode>(sq); }
+void Worker::gen_opp_captures_to(int sq) { gen_captures_to<OppNode>(sq); }
+void Worker::gen_engine_captures_to(int sq) { gen_captures_to<EngineNode>(sq); }
 
 // Throughout, "the value on sq" is the piece_value of the piece standing on
 // sq at that moment: after a capture has been made, the capturing piece.
-int static_exchange(int upper, int lower, int balance, int sq) {
+int Worker::static_exchange(int upper, int lower, int balance, int sq) {
   if (ply > MAX_SEARCH_PLY) return lower;
   ++node_count;
   if (balance <= lower) return lower;
@@ -130,7 +129,7 @@ int static_exchange(int upper, int lower, int balance, int sq) {
   return result;
 }
 
-int engine_capture_test(int sq, int victim) {
+int Worker::engine_capture_test(int sq, int victim) {
   if (ply > MAX_SEARCH_PLY) return 0;
   ++node_count;
   int g = piece_value[victim];
@@ -169,7 +168,7 @@ int engine_capture_test(int sq, int victim) {
   return best >= 0 ? 1 : 0;
 }
 
-int opponent_capture_test(int sq, int victim) {
+int Worker::opponent_capture_test(int sq, int victim) {
   ++node_count;
   int g = -piece_value[victim];
   const int saved_ply = ply;

@@ -1,4 +1,4 @@
-// Making and unmaking a move in place on the program-wide board. The full
+// Making and unmaking a move in place on the worker's board. The full
 // form keeps both keys and the material balance, the light form only
 // `hash_key`, the bare form (exchange sequences) neither. Unmake restores the
 // board and the mover's list; the caller restores the keys from its copies.
@@ -10,39 +10,28 @@
 #include "search/search_side.h"
 #include "eval/eval.h"
 #include "search/tt.h"
+#include "search/worker.h"
 
 namespace tamsin {
 
-enum class MakeForm { Full, Light, Bare };
+// MakeForm and MoveRecord: search/worker.h.
 
-struct MoveRecord {
-  int from, to, piece, victim;
-  // A full-form promotion leaves the pawn in the pawn key on the promotion
-  // square (the debug checks account for it).
-  bool pawn_kept_in_key = false;
-};
-
-#if TAMSIN_DEBUG_CHECKS
-// XOR of the pawn-key terms of the promoted pawns on the current search
-// path: the incremental pawn key equals a fresh one XOR this.
-extern Key debug_promoted_pawns;
-#endif
 
 // The first entry of the side's list naming `from` now names `to`; the king
 // square follows the king. Only a king move moves it: once a king has been
 // captured (a search below an illegal move) its stale square can be the
 // from- or to-square of another piece, which must not drag it along.
 template <class S>
-inline void relocate_in_list(int from, int to, int piece) {
-  int32_t* list = S::piece_list();
-  const int end = S::list_end();
+inline void Worker::relocate_in_list(int from, int to, int piece) {
+  int32_t* list = S::piece_list(*this);
+  const int end = S::list_end(*this);
   for (int i = 0; i < end; ++i) {
     if (list[i] == from) {
       list[i] = to;
       break;
     }
   }
-  if (piece == S::king && S::king_sq() == from) S::king_sq() = to;
+  if (piece == S::king && S::king_sq(*this) == from) S::king_sq(*this) = to;
 }
 
 inline const Key& zkey(int code, int sq) { return zobrist[code * 128 + sq]; }
@@ -50,7 +39,7 @@ inline const Key& zkey(int code, int sq) { return zobrist[code * 128 + sq]; }
 // Plays from -> to for side S and returns the change of the material
 // balance (full form only; 0 otherwise).
 template <class S, MakeForm F>
-inline int make_move(int from, int to, MoveRecord& r) {
+inline int Worker::make_move(int from, int to, MoveRecord& r) {
   const int p = board[from];
   const int v = board[to];
   r = MoveRecord{from, to, p, v, false};
@@ -94,7 +83,7 @@ inline int make_move(int from, int to, MoveRecord& r) {
     dm += S::sign * material_value[v];
     // The child's table bucket (the enemy to move) and its evaluation and
     // pawn-structure cache entries are probed soon: start fetching them now.
-    __builtin_prefetch(&tt[tt_bucket_index(hash_key.lo, S::is_engine ? OPP_BUCKET_OFFSET : ENGINE_BUCKET_OFFSET)]);
+    __builtin_prefetch(&table->buckets[tt_bucket_index(hash_key.lo, S::is_engine ? OPP_BUCKET_OFFSET : ENGINE_BUCKET_OFFSET)]);
     __builtin_prefetch(&eval_cache[hash_key.lo & EVAL_CACHE_MASK]);
     __builtin_prefetch(&pawn_cache[pawn_key.lo & EVAL_CACHE_MASK]);
   }
@@ -102,7 +91,7 @@ inline int make_move(int from, int to, MoveRecord& r) {
 }
 
 template <class S>
-inline void unmake_move(const MoveRecord& r) {
+inline void Worker::unmake_move(const MoveRecord& r) {
   relocate_in_list<S>(r.to, r.from, r.piece);
   board[r.to] = r.victim;
   board[r.from] = r.piece;
@@ -115,11 +104,8 @@ inline void unmake_move(const MoveRecord& r) {
 // the board. The unmake takes both keys back from the caller's copies (the
 // pawn key too: a recomputed pawn key lacks the pawns that promoted earlier
 // on the search path and stay in the incremental key).
-#if TAMSIN_DEBUG_CHECKS
-extern Key debug_promoted_saved[MAX_PLY];
-#endif
 
-inline void make_castle_move(int code) {
+inline void Worker::make_castle_move(int code) {
   make_castle(code);
   compute_keys();
 #if TAMSIN_DEBUG_CHECKS
@@ -128,7 +114,7 @@ inline void make_castle_move(int code) {
 #endif
 }
 
-inline void unmake_castle_move(int code, const Key& saved_hash, const Key& saved_pawn) {
+inline void Worker::unmake_castle_move(int code, const Key& saved_hash, const Key& saved_pawn) {
   unmake_castle(code);
   hash_key = saved_hash;
   pawn_key = saved_pawn;

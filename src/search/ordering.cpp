@@ -4,18 +4,11 @@
 
 namespace tamsin {
 
-int32_t history_bonus[64];
-int32_t killer_from[MAX_PLY];
-int32_t killer_to[MAX_PLY];
-int32_t pv_from[PV_ROWS][PV_COLS];
-int32_t pv_to[PV_ROWS][PV_COLS];
-int32_t pv_limit;
-
-void init_history_bonus() {
+void Worker::init_history_bonus() {
   for (int d = 0; d < 64; ++d) history_bonus[d] = d < 16 ? d * d : 256;
 }
 
-int pick_move(int b, int e) {
+int Worker::pick_move(int b, int e) {
   // The first slot of the highest score above -16384 wins. The scan keeps the
   // best so far with conditional moves rather than branches (which of the
   // slots is better is hard to predict). The slot past the end is left
@@ -33,7 +26,7 @@ int pick_move(int b, int e) {
   return chosen;
 }
 
-void record_pv(int from, int to) {
+void Worker::record_pv(int from, int to) {
   const int q = ply;
   pv_from[q][0] = from;
   pv_to[q][0] = to;
@@ -46,12 +39,12 @@ void record_pv(int from, int to) {
   }
 }
 
-void halve_history() {
+void Worker::halve_history() {
   for (int f = 0; f <= 132; ++f)
     for (int t = 0; t <= 132; ++t) history[f * 256 + t] /= 2;
 }
 
-void clear_history_table() {
+void Worker::clear_history_table() {
   for (int f = 0; f <= 132; ++f)
     for (int t = 0; t <= 132; ++t) history[f * 256 + t] = 0;
 }

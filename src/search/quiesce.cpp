@@ -7,6 +7,7 @@
 #include "search/search_side.h"
 #include "search/search_state.h"
 #include "search/tt.h"
+#include "search/worker.h"
 
 namespace tamsin {
 
@@ -15,18 +16,20 @@ namespace {
 constexpr int kLazyMargin = 250;
 constexpr int kDeltaMargin = 125;
 
+}  // namespace
+
 // The body of a quiescence node at ply q (already entered). `own` is the
 // bound the side to move improves (alpha for the engine, beta for the
 // opponent), `other` the bound it cuts at.
 template <class S>
-int quiesce_body(int alpha, int beta, int material, int q) {
+int Worker::quiesce_body(int alpha, int beta, int material, int q) {
   int& own = S::own_bound(alpha, beta);
   int& other = S::cut_bound(alpha, beta);
   const Key entry_hash = hash_key, entry_pawn = pawn_key;
   TAMSIN_CHECK_KEYS("quiescence node");
 
   // Illegal previous move: the enemy was in check and still is.
-  if (in_check[q - 1] && S::attacks_enemy_king()) return S::king_capture_score(q);
+  if (in_check[q - 1] && S::attacks_enemy_king(*this)) return S::king_capture_score(q);
   ++node_count;
   in_check[q] = 0;
 
@@ -48,10 +51,10 @@ int quiesce_body(int alpha, int beta, int material, int q) {
   // Futility: not even winning the enemy queen would improve the own bound.
   if (!S::better(S::plus(stand, material_value[S::Enemy::queen]), own)) return own;
 
-  S::gen_captures();
-  if (S::king_capture_flag()) return S::king_capture_score(q);
+  S::gen_captures(*this);
+  if (S::king_capture_flag(*this)) return S::king_capture_score(q);
   const int start = block_start(q);
-  const int end = S::fill();
+  const int end = S::fill(*this);
   if (end < start) return own;
 
   for (int n = end - start + 1; n > 0; --n) {
@@ -76,11 +79,11 @@ int quiesce_body(int alpha, int beta, int material, int q) {
     // Exchange filter for a capture by a bigger piece, except a pawn reaching
     // the last rank.
     if (piece_value[r.victim] < piece_value[r.piece] && !(r.piece == S::pawn && S::promotes(r.to)) &&
-        !S::capture_test(r.to, r.victim)) {
+        !S::capture_test(*this, r.to, r.victim)) {
       unmake();
       continue;
     }
-    const int score = S::child_quiesce(alpha, beta, m);
+    const int score = S::child_quiesce(*this, alpha, beta, m);
     unmake();
     if (S::better(score, own)) {
       own = score;
@@ -92,7 +95,7 @@ int quiesce_body(int alpha, int beta, int material, int q) {
 }
 
 template <class S>
-int quiesce(int alpha, int beta, int material) {
+int Worker::quiesce(int alpha, int beta, int material) {
   // The ply limit returns the node's cut bound, which the caller cannot prefer.
   if (ply > MAX_SEARCH_PLY) return S::cut_bound(alpha, beta);
   const int q = ++ply;
@@ -102,9 +105,7 @@ int quiesce(int alpha, int beta, int material) {
   return result;
 }
 
-}  // namespace
-
-int quiesce_engine(int alpha, int beta, int material) { return quiesce<EngineNode>(alpha, beta, material); }
-int quiesce_opponent(int beta, int alpha, int material) { return quiesce<OppNode>(alpha, beta, material); }
+int Worker::quiesce_engine(int alpha, int beta, int material) { return quiesce<EngineNode>(alpha, beta, material); }
+int Worker::quiesce_opponent(int beta, int alpha, int material) { return quiesce<OppNode>(alpha, beta, material); }
 
 }  // namespace tamsin

@@ -3,9 +3,11 @@
 // opponent-to-move procedure (beta, alpha), upper bound first.
 #pragma once
 
+#include "search/worker.h"
+
 namespace tamsin {
 
-int quiesce_engine(int alpha, int beta, int material);
-int quiesce_opponent(int beta, int alpha, int material);
+// Worker::quiesce_engine(int alpha, int beta, int material).
+// Worker::quiesce_opponent(int beta, int alpha, int material).
 
 }  // namespace tamsin

@@ -14,16 +14,12 @@
 #include "search/ordering.h"
 #include "search/search.h"
 #include "search/search_state.h"
+#include "search/worker.h"
 
 namespace tamsin {
 
-int32_t move_material[MOVE_STORE_SIZE + 1];
-RootChildSearch root_child_search = search_opponent_node;
-
-namespace {
-
 // A root move made on the board, with what unmaking it needs.
-struct RootMove {
+struct Worker::RootMove {
   MoveRecord record;
   int material;  // the slot's material after the move: capture and promotion included
   bool castling;
@@ -32,7 +28,7 @@ struct RootMove {
   int captured() const { return record.victim; }
 };
 
-RootMove make_root_move(int slot) {
+Worker::RootMove Worker::make_root_move(int slot) {
   RootMove m{MoveRecord{move_from[slot], move_to[slot], 0, 0}, move_material[slot], move_from[slot] > 128};
   if (m.castling) {
     make_castle_move(m.record.from);
@@ -42,7 +38,7 @@ RootMove make_root_move(int slot) {
   return m;
 }
 
-void unmake_root_move(const RootMove& m, const Key& saved_hash, const Key& saved_pawn) {
+void Worker::unmake_root_move(const RootMove& m, const Key& saved_hash, const Key& saved_pawn) {
   if (m.castling) {
     unmake_castle_move(m.record.from, saved_hash, saved_pawn);
     return;
@@ -52,23 +48,21 @@ void unmake_root_move(const RootMove& m, const Key& saved_hash, const Key& saved
   pawn_key = saved_pawn;
 }
 
-void swap_slots(int a, int b) {
+void Worker::swap_slots(int a, int b) {
   std::swap(move_from[a], move_from[b]);
   std::swap(move_to[a], move_to[b]);
   std::swap(move_score[a], move_score[b]);
   std::swap(move_material[a], move_material[b]);
 }
 
-bool is_killer_move(int slot, int p) { return move_from[slot] == killer_from[p] && move_to[slot] == killer_to[p]; }
+bool Worker::is_killer_move(int slot, int p) const { return move_from[slot] == killer_from[p] && move_to[slot] == killer_to[p]; }
 
 // A quiet root move that raised the best score earns its history bonus.
-void reward_quiet_root_move(const RootMove& m) {
+void Worker::reward_quiet_root_move(const RootMove& m) {
   if (m.captured() == EMPTY && !m.castling) reward_history(m.from(), m.to(), depth_limit - ply);
 }
 
-}  // namespace
-
-int root_one_ply_search() {
+int Worker::root_one_ply_search() {
   const Key saved_hash = hash_key, saved_pawn = pawn_key;
   ply = 1;
   in_check[1] = opp_attacks_square(engine_king_sq);
@@ -97,7 +91,10 @@ int root_one_ply_search() {
   return best;
 }
 
-int root_search(int alpha, int beta) {
+int Worker::root_search(int alpha, int beta, RootChildSearch child) {
+  auto root_child_search = [this, child](int b, int a, int material) {
+    return child != nullptr ? child(*this, b, a, material) : search_opponent_node(b, a, material);
+  };
   const Key saved_hash = hash_key, saved_pawn = pawn_key;
   key_history[1] = hash_key;
   ply = 1;
@@ -177,7 +174,7 @@ int root_search(int alpha, int beta) {
   return alpha;
 }
 
-void sort_moves(int first, int last) {
+void Worker::sort_moves(int first, int last) {
   while (first < last) {
     swap_slots(first, (first + last) / 2);
     int mark = first;
@@ -193,7 +190,7 @@ void sort_moves(int first, int last) {
   }
 }
 
-void best_move_to_front(int last) {
+void Worker::best_move_to_front(int last) {
   const int start = block_start(ply);
   for (int i = start; i <= last; ++i) {
     if (is_killer_move(i, ply)) {
@@ -203,14 +200,14 @@ void best_move_to_front(int last) {
   }
 }
 
-void save_pv_as_killers() {
+void Worker::save_pv_as_killers() {
   for (int k = 0; k < pv_limit && 1 + k < MAX_PLY && k < PV_COLS; ++k) {
     killer_from[1 + k] = pv_from[1][k];
     killer_to[1 + k] = pv_to[1][k];
   }
 }
 
-void learn_store_root(int score, int from, int to) {
+void Worker::learn_store_root(int score, int from, int to) {
   const int i = learn_index(hash_key.lo);
   learn_key[i] = static_cast<int64_t>(static_cast<int32_t>(hash_key.lo));
   learn_depth[i] = score < -10000 ? 99 : depth_limit - ply;

@@ -4,23 +4,18 @@
 #include <cstdint>
 
 #include "movegen/movelist.h"
+#include "search/worker.h"
 
 namespace tamsin {
 
-// Material balance of each root slot, parallel to the move store.
-extern int32_t move_material[MOVE_STORE_SIZE + 1];
-
-// The search run under each root move by root_search: search_opponent_node
-// in play. Tests put a scripted search here to watch the windows, depths and
-// re-searches that the root asks for.
-using RootChildSearch = int (*)(int beta, int alpha, int material);
-extern RootChildSearch root_child_search;
-
-int root_one_ply_search();
-int root_search(int alpha, int beta);
-void sort_moves(int first, int last);
-void best_move_to_front(int last);
-void save_pv_as_killers();
-void learn_store_root(int score, int from, int to);
+// The root's child search (RootChildSearch in search/worker.h): the
+// opponent's node in play; a test passes a scripted search to root_search to
+// watch the windows, depths and re-searches that the root asks for.
+// Worker::root_one_ply_search().
+// Worker::root_search(int alpha, int beta, RootChildSearch child).
+// Worker::sort_moves(int first, int last).
+// Worker::best_move_to_front(int last).
+// Worker::save_pv_as_killers().
+// Worker::learn_store_root(int score, int from, int to).
 
 }  // namespace tamsin

@@ -12,6 +12,7 @@
 #include "search/search_side.h"
 #include "search/search_state.h"
 #include "search/tt.h"
+#include "search/worker.h"
 
 namespace tamsin {
 
@@ -25,14 +26,16 @@ constexpr int kDeepStaticMargin = 300;   // pruning with the evaluation at d 2..
 constexpr int kNullBonusMargin = 100;    // null move one ply deeper when the static score clears the bound by this
 constexpr int kExtensionMaterial = 500;  // no check extension when this far behind
 
-enum class MoveKind { Hash, Capture, Killer, Castle, Quiet };
-enum class Tried { Searched, Skipped, EndPhase, Cutoff };
+}  // namespace
+
+enum class Worker::MoveKind { Hash, Capture, Killer, Castle, Quiet };
+enum class Worker::Tried { Searched, Skipped, EndPhase, Cutoff };
 
 // The locals of one node. `own` is the bound the side to move improves
 // (alpha for the engine, beta for the opponent), `other` the bound it cuts at.
 // A step that ends the node leaves its value in `result` and returns true.
 template <class S>
-struct Node {
+struct Worker::Node {
   int alpha = 0, beta = 0, material = 0;
   int q = 0, d = 0;
   int entry_own = 0;       // the own bound as passed in
@@ -55,7 +58,7 @@ struct Node {
 
 // A repetition of the position at ply p inside the search path: the entries
 // 4, 6, ... plies earlier.
-inline bool repeats_in_path(int p) {
+inline bool Worker::repeats_in_path(int p) const {
   for (int i = p - 4; i > 0; i -= 2)
     if (key_history[i] == hash_key) return true;
   return false;
@@ -64,22 +67,22 @@ inline bool repeats_in_path(int p) {
 // Whether the piece generator in `mode` produces from -> to, generated into
 // the node's block.
 template <class S>
-bool piece_has_move(int from, int to, GenMode mode) {
+bool Worker::piece_has_move(int from, int to, GenMode mode) {
   const int start = block_start(ply);
-  S::fill() = start;
+  S::fill(*this) = start;
   gen_from = from;
-  S::gen_piece(mode);
-  for (int i = start; i < S::fill(); ++i)
+  S::gen_piece(*this, mode);
+  for (int i = start; i < S::fill(*this); ++i)
     if (move_from[i] == from && move_to[i] == to) return true;
   return false;
 }
 
-inline bool on_board_index(int sq) { return sq > 0 && sq < BOARD_CELLS; }
+static inline bool on_board_index(int sq) { return sq > 0 && sq < BOARD_CELLS; }
 
 // Plays one move of the node, scores it and updates bounds and tables.
 // `reduction` applies to quiet-phase moves only.
 template <class S>
-Tried try_move(Node<S>& n, int from, int to, MoveKind kind, int reduction) {
+Worker::Tried Worker::try_move(Node<S>& n, int from, int to, MoveKind kind, int reduction) {
   const int q = n.q;
   const int d = n.d;
   TAMSIN_SNAPSHOT(before);
@@ -120,16 +123,16 @@ Tried try_move(Node<S>& n, int from, int to, MoveKind kind, int reduction) {
   if (d > 0) {
     if (reduction > 0) {
       depth_limit -= reduction;
-      score = S::child_search(n.alpha, n.beta, m);
+      score = S::child_search(*this, n.alpha, n.beta, m);
       depth_limit += reduction;
       // A reduced move that beats the bound is searched again at full depth.
-      if (S::better(score, n.own())) score = S::child_search(n.alpha, n.beta, m);
+      if (S::better(score, n.own())) score = S::child_search(*this, n.alpha, n.beta, m);
     } else {
-      score = S::child_search(n.alpha, n.beta, m);
+      score = S::child_search(*this, n.alpha, n.beta, m);
     }
     // A move after which the own king is not attacked proves a legal move
     // exists. Castling does not count.
-    if (n.no_legal_move && kind != MoveKind::Castle && !S::own_king_attacked()) n.no_legal_move = 0;
+    if (n.no_legal_move && kind != MoveKind::Castle && !S::own_king_attacked(*this)) n.no_legal_move = 0;
   } else {
     // Horizon futility: searched only if the static score of the move clears
     // the own bound by the frontier margin.
@@ -140,11 +143,11 @@ Tried try_move(Node<S>& n, int from, int to, MoveKind kind, int reduction) {
     // Exchange test for a capture by a bigger piece, except a pawn reaching
     // the last rank.
     if (kind == MoveKind::Capture && piece_value[r.victim] < piece_value[r.piece] &&
-        !(r.piece == S::pawn && S::promotes(to)) && !S::capture_test(to, r.victim)) {
+        !(r.piece == S::pawn && S::promotes(to)) && !S::capture_test(*this, to, r.victim)) {
       unmake();
       return Tried::Skipped;
     }
-    score = S::child_quiesce(n.alpha, n.beta, m);
+    score = S::child_quiesce(*this, n.alpha, n.beta, m);
   }
   unmake();
 
@@ -158,7 +161,7 @@ Tried try_move(Node<S>& n, int from, int to, MoveKind kind, int reduction) {
     }
   }
   if (S::cuts(score, n.other())) {
-    S::tt_store(from, to, n.entry_own, n.other(), score);
+    S::tt_store(*this, from, to, n.entry_own, n.other(), score);
     n.result = score;
     return Tried::Cutoff;
   }
@@ -172,29 +175,29 @@ Tried try_move(Node<S>& n, int from, int to, MoveKind kind, int reduction) {
 // 3. Legality of the previous move: the side that just moved was in check
 // and its king is still attacked.
 template <class S>
-inline bool previous_move_illegal(Node<S>& n) {
-  return in_check[n.q - 1] && S::attacks_enemy_king() && n.ends(S::king_capture_score(n.q));
+inline bool Worker::previous_move_illegal(Node<S>& n) {
+  return in_check[n.q - 1] && S::attacks_enemy_king(*this) && n.ends(S::king_capture_score(n.q));
 }
 
 // 4. Repetition inside the search path: a draw, and neither this position's
 // entry nor its parent's may keep a score that came from the repeated line.
 template <class S>
-inline bool repetition(Node<S>& n) {
+inline bool Worker::repetition(Node<S>& n) {
   const int q = n.q;
   key_history[q] = hash_key;
   in_check[q] = 0;
   if (!repeats_in_path(q)) return false;
-  S::tt_delete(hash_key);
-  S::Enemy::tt_delete(key_history[q - 1]);
+  S::tt_delete(*this, hash_key);
+  S::Enemy::tt_delete(*this, key_history[q - 1]);
   return n.ends(0);
 }
 
 // 5. Check, and its extension (withheld when far behind). Sets the node's
 // remaining depth.
 template <class S>
-inline void check_extension(Node<S>& n, int& extension) {
+inline void Worker::check_extension(Node<S>& n, int& extension) {
   const int q = n.q;
-  if (!null_move_made[q - 1] && S::own_king_attacked()) {
+  if (!null_move_made[q - 1] && S::own_king_attacked(*this)) {
     in_check[q] = 1;
     n.no_legal_move = 0;
     if (!S::far_behind(n.material, kExtensionMaterial)) {
@@ -208,7 +211,7 @@ inline void check_extension(Node<S>& n, int& extension) {
 // 6. Learning table: it holds positions with the engine to move only (the
 // root stores them), so only engine nodes read it.
 template <class S>
-inline bool learned(Node<S>& n) {
+inline bool Worker::learned(Node<S>& n) {
   if constexpr (S::is_engine) {
     const int i = learn_index(hash_key.lo);
     if (learn_key[i] == static_cast<int64_t>(static_cast<int32_t>(hash_key.lo)) && learn_depth[i] >= n.d) {
@@ -221,7 +224,7 @@ inline bool learned(Node<S>& n) {
 
 // 7. Table probe: a cutoff, or a narrower window and the move to try first.
 template <class S>
-inline bool table_cutoff(Node<S>& n) {
+inline bool Worker::table_cutoff(Node<S>& n) {
   int score = 0;
   if (tt_probe_node(S::side_code, n.d, n.alpha, n.beta, score, n.hash_from, n.hash_to) != ProbeResult::Cutoff)
     return false;
@@ -232,12 +235,12 @@ inline bool table_cutoff(Node<S>& n) {
 // 8. Enhanced transposition cutoff: does some move lead to a table entry that
 // refutes the window at once?
 template <class S>
-bool transposition_cutoff(Node<S>& n) {
+bool Worker::transposition_cutoff(Node<S>& n) {
   const int q = n.q;
-  S::gen_all();
-  if (S::king_capture_flag()) return n.ends(S::king_capture_score(q));
+  S::gen_all(*this);
+  if (S::king_capture_flag(*this)) return n.ends(S::king_capture_score(q));
   const int start = block_start(q);
-  const int end = S::fill();
+  const int end = S::fill(*this);
   for (int i = start; i <= end; ++i) {
     TAMSIN_SNAPSHOT(before);
     MoveRecord r;
@@ -250,7 +253,7 @@ bool transposition_cutoff(Node<S>& n) {
     // Engine only: in check, a move that leaves its king attacked scores as
     // the loss it is, with no table read; the opponent's moves all read it.
     if constexpr (S::is_engine) {
-      if (in_check[q] == 1 && S::own_king_attacked()) {
+      if (in_check[q] == 1 && S::own_king_attacked(*this)) {
         score = S::Enemy::king_capture_score(q + 1);
         decided = true;
       }
@@ -266,7 +269,7 @@ bool transposition_cutoff(Node<S>& n) {
     if (!decided) {
       // A checking move extends the probe by one ply, whatever the material.
       int probe_extension = 0;
-      if (!null_move_made[q] && S::attacks_enemy_king()) {
+      if (!null_move_made[q] && S::attacks_enemy_king(*this)) {
         in_check[q + 1] = 1;
         probe_extension = 1;
         depth_limit += 1;
@@ -288,7 +291,7 @@ bool transposition_cutoff(Node<S>& n) {
 // the static score, lowered by a margin that grows with the depth, still
 // reaches it; at the horizon, stand pat. Evaluates the position.
 template <class S>
-inline bool static_cutoff(Node<S>& n) {
+inline bool Worker::static_cutoff(Node<S>& n) {
   const int q = n.q, d = n.d;
   int& own = n.own();
   const int other = n.other();
@@ -317,7 +320,7 @@ inline bool static_cutoff(Node<S>& n) {
 // 10. Null move: a side that still reaches its cut bound after passing needs
 // no deeper look.
 template <class S>
-inline bool null_move_cutoff(Node<S>& n) {
+inline bool Worker::null_move_cutoff(Node<S>& n) {
   const int q = n.q, d = n.d;
   const int other = n.other();
   if (!(d >= 1 && n.guarded && null_move_material_ok<S>(d))) return false;
@@ -325,7 +328,7 @@ inline bool null_move_cutoff(Node<S>& n) {
   const int reduction = null_move_reduction(d, S::cuts(S::minus(n.static_score, kNullBonusMargin), other));
   depth_limit -= reduction;
   null_move_made[q] = 1;
-  const int v = ply <= depth_limit - 1 ? S::null_search(other, n.material) : S::null_quiesce(other, n.material);
+  const int v = ply <= depth_limit - 1 ? S::null_search(*this, other, n.material) : S::null_quiesce(*this, other, n.material);
   depth_limit += reduction;
   null_move_made[q] = 0;
   return S::cuts(v, other) && n.ends(v);
@@ -333,7 +336,7 @@ inline bool null_move_cutoff(Node<S>& n) {
 
 // 11. Hash move, verified against the moves of its piece.
 template <class S>
-inline bool hash_move_cutoff(Node<S>& n) {
+inline bool Worker::hash_move_cutoff(Node<S>& n) {
   const int hf = n.hash_from, ht = n.hash_to;
   return on_board_index(hf) && on_board_index(ht) && S::owns(board[hf]) && !S::owns(board[ht]) &&
          piece_has_move<S>(hf, ht, n.d > 0 ? GenMode::All : GenMode::Captures) &&
@@ -343,12 +346,12 @@ inline bool hash_move_cutoff(Node<S>& n) {
 // 12. Captures and promotion pushes, best ordered first; at the horizon the
 // first capture below the futility margin ends the phase.
 template <class S>
-inline bool capture_cutoff(Node<S>& n) {
-  S::gen_captures();
-  if (S::king_capture_flag()) return n.ends(S::king_capture_score(n.q));
+inline bool Worker::capture_cutoff(Node<S>& n) {
+  S::gen_captures(*this);
+  if (S::king_capture_flag(*this)) return n.ends(S::king_capture_score(n.q));
   const int hf = n.hash_from, ht = n.hash_to;
   const int start = block_start(n.q);
-  const int end = S::fill();
+  const int end = S::fill(*this);
   for (int k = end - start + 1; k > 0; --k) {
     const int slot = pick_move(start, end);
     if (slot < 0) break;
@@ -363,7 +366,7 @@ inline bool capture_cutoff(Node<S>& n) {
 
 // 14. Killer, when it is a quiet move of the side's piece here.
 template <class S>
-inline bool killer_cutoff(Node<S>& n) {
+inline bool Worker::killer_cutoff(Node<S>& n) {
   const int q = n.q;
   const int kf = killer_from[q], kt = killer_to[q];
   if (!(kf != 0 && on_board_index(kf) && on_board_index(kt) && board[kt] == EMPTY && kf != n.hash_from &&
@@ -375,7 +378,7 @@ inline bool killer_cutoff(Node<S>& n) {
 }
 
 // 15. Castling, king side first.
-inline bool castling_cutoff(Node<EngineNode>& n) {
+inline bool Worker::castling_cutoff(Node<EngineNode>& n) {
   const int king_side = engine_castle_code(true);
   const int queen_side = engine_castle_code(false);
   if ((castle_rights & CASTLE_KING_SIDE_BIT) && castle_allowed(king_side) &&
@@ -389,17 +392,17 @@ inline bool castling_cutoff(Node<EngineNode>& n) {
 // when the static score is a margin short of the own bound, only checking
 // moves are tried, and the node may no longer claim stalemate.
 template <class S>
-inline bool quiet_cutoff(Node<S>& n) {
+inline bool Worker::quiet_cutoff(Node<S>& n) {
   const int q = n.q, d = n.d;
-  S::gen_quiets();
+  S::gen_quiets(*this);
   const int start = block_start(q);
-  const int end = S::fill();
+  const int end = S::fill(*this);
   const int score = static_eval[q] + n.material;
   bool prune = false;
   if (d == 1 || d == 2) prune = !S::better(S::plus(score, kFrontierMargin), n.own());
   else if (d == 3 || d == 4) prune = !S::better(S::plus(score, kDeepStaticMargin), n.own());
   if (prune) n.no_legal_move = 0;
-  const int enemy_king = S::enemy_king_sq();
+  const int enemy_king = S::enemy_king_sq(*this);
   const int hf = n.hash_from, ht = n.hash_to;
   for (int pick = 0; pick <= end - start; ++pick) {
     const int slot = pick_move(start, end);
@@ -418,7 +421,7 @@ inline bool quiet_cutoff(Node<S>& n) {
 
 // 17. End of node: the material verdict, stalemate, the table store.
 template <class S>
-inline int end_of_node(Node<S>& n) {
+inline int Worker::end_of_node(Node<S>& n) {
   const int q = n.q;
   int& own = n.own();
   if (in_check[q] == 0 && endgame_rules) {
@@ -433,14 +436,14 @@ inline int end_of_node(Node<S>& n) {
   // Without improvement the store carries no move: what the store makes of a
   // score equal to the entry bound is the bound the node proved.
   const bool improved = own != n.entry_own;
-  S::tt_store(improved ? n.best_from : 0, improved ? n.best_to : 0, n.entry_own, n.other(), own);
+  S::tt_store(*this, improved ? n.best_from : 0, improved ? n.best_to : 0, n.entry_own, n.other(), own);
   return own;
 }
 
 // Steps 3 to 17 of a node at ply q (entered already). Returns the node's
 // value; the caller undoes the check extension and the ply.
 template <class S>
-int node_body(Node<S>& n, int& extension) {
+int Worker::node_body(Node<S>& n, int& extension) {
   TAMSIN_CHECK_KEYS("search node");
   if (previous_move_illegal(n) || repetition(n)) return n.result;
   check_extension(n, extension);
@@ -461,7 +464,7 @@ int node_body(Node<S>& n, int& extension) {
 }
 
 template <class S>
-int search_node(int alpha, int beta, int material) {
+int Worker::search_node(int alpha, int beta, int material) {
   // 1. Ply limit, or a front end's stop: the node's cut bound, which the
   //    caller cannot prefer. A search stopped so unwinds at once; the root
   //    drops the score of the move it was searching and the table takes no
@@ -487,9 +490,7 @@ int search_node(int alpha, int beta, int material) {
   return result;
 }
 
-}  // namespace
-
-int search_engine_node(int alpha, int beta, int material) { return search_node<EngineNode>(alpha, beta, material); }
-int search_opponent_node(int beta, int alpha, int material) { return search_node<OppNode>(alpha, beta, material); }
+int Worker::search_engine_node(int alpha, int beta, int material) { return search_node<EngineNode>(alpha, beta, material); }
+int Worker::search_opponent_node(int beta, int alpha, int material) { return search_node<OppNode>(alpha, beta, material); }
 
 }  // namespace tamsin

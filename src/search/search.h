@@ -5,9 +5,11 @@
 // and lowers beta.
 #pragma once
 
+#include "search/worker.h"
+
 namespace tamsin {
 
-int search_engine_node(int alpha, int beta, int material);
-int search_opponent_node(int beta, int alpha, int material);
+// Worker::search_engine_node(int alpha, int beta, int material).
+// Worker::search_opponent_node(int beta, int alpha, int material).
 
 }  // namespace tamsin

@@ -7,6 +7,7 @@
 #include "core/board.h"
 #include "movegen/movelist.h"
 #include "movegen/side.h"
+#include "search/worker.h"
 
 namespace tamsin {
 
@@ -31,10 +32,10 @@ inline int late_move_reduction(int d, int pick, bool side_in_check, bool root_wi
 // square once) are worth more than its own rook (material_value[9] for the
 // engine, [18] for the opponent) or d is at most 9.
 template <class S>
-bool null_move_material_ok(int d) {
+inline bool Worker::null_move_material_ok(int d) {
   if (!endgame_rules) return true;
   int count = 0, sum = 0;
-  for_each_listed_square<S>([&](int s) {
+  for_each_listed_square<S>(*this, [&](int s) {
     const int p = board[s];
     if (S::owns(p) && p != S::pawn && p != S::king) {
       ++count;

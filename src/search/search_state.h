@@ -1,5 +1,5 @@
-// Program-wide state of the full-width and quiescence searches: the per-ply
-// tables, the counters and the fixed scores.
+// The search path of a worker: the per-ply tables, the counters, the stop
+// state, and the fixed scores.
 #pragma once
 #include <cstdint>
 
@@ -14,12 +14,11 @@ constexpr int MATE_PLY_STEP = 7;
 constexpr int SCORE_INFINITY = 32000;      // the widest window bound
 constexpr int MAX_SEARCH_PLY = 60;         // a node called from a ply above this returns at once
 
-extern int32_t in_check[MAX_PLY];
-extern int32_t null_move_made[MAX_PLY];
-extern Key key_history[MAX_PLY];
-extern int32_t static_eval[MAX_PLY];
+constexpr int PV_ROWS = 63;
+constexpr int PV_COLS = 65;
+constexpr int HISTORY_LIMIT = 16384;  // an entry above this halves the table
+constexpr int TAKEN_SCORE = -32768;   // score of a slot the picker has handed out
 
-extern int32_t node_count;
 // Why the search is to end: STOP_NONE while it runs; STOP_NOW to end it with
 // the best move found so far (the clock, a reply read while pondering);
 // STOP_TAKE_BACK when a take-back word was read while pondering;
@@ -27,8 +26,37 @@ extern int32_t node_count;
 // entered after it returns at once (the console's stops keep their slower
 // unwinding, whose ordering-table updates its later searches depend on).
 constexpr int32_t STOP_NONE = 0, STOP_NOW = 1, STOP_TAKE_BACK = 2, STOP_AT_ONCE = 3;
-extern int32_t stop_search;
-extern int32_t root_alpha;
-extern int32_t root_beta;
+
+// The search path of one worker: the per-ply tables, the principal
+// variation, the killers, the counters and the stop state.
+struct SearchPath {
+  int32_t in_check[MAX_PLY] = {};
+  int32_t null_move_made[MAX_PLY] = {};
+  Key key_history[MAX_PLY] = {};
+  int32_t static_eval[MAX_PLY] = {};
+
+  int32_t node_count = 0;
+  int32_t stop_search = STOP_NONE;
+  int32_t root_alpha = 0;
+  int32_t root_beta = 0;
+
+  // History reward by remaining depth (init_history_bonus fills it).
+  int32_t history_bonus[64] = {};
+  int32_t killer_from[MAX_PLY] = {};
+  int32_t killer_to[MAX_PLY] = {};
+  int32_t pv_from[PV_ROWS][PV_COLS] = {};
+  int32_t pv_to[PV_ROWS][PV_COLS] = {};
+  int32_t pv_limit = 0;
+
+  // The material balance after each root move, by slot.
+  int32_t move_material[MOVE_STORE_SIZE + 1] = {};
+
+#if TAMSIN_DEBUG_CHECKS
+  // XOR of the pawn-key terms of the promoted pawns on the current search
+  // path: the incremental pawn key equals a fresh one XOR this.
+  Key debug_promoted_pawns;
+  Key debug_promoted_saved[MAX_PLY] = {};
+#endif
+};
 
 }  // namespace tamsin

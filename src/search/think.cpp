@@ -30,9 +30,11 @@ bool next_to(int a, int b) {
   return d == 1 || d == -1 || d == 9 || d == -9 || d == 10 || d == -10 || d == 11 || d == -11;
 }
 
+}  // namespace
+
 // Marks every pseudo-legal root move that leaves the engine's king attacked
 // or puts it next to the opponent's king with -32000.
-void mark_illegal_root_moves(int root_material) {
+void Worker::mark_illegal_root_moves(int root_material) {
   for (int i = 128; i <= move_end; ++i) {
     // A board-only make: list, king square and cells, no keys.
     MoveRecord r;
@@ -45,7 +47,7 @@ void mark_illegal_root_moves(int root_material) {
 }
 
 // Appends the castlings that the rights and the legality test allow.
-int add_castling_moves(int end, int root_material) {
+int Worker::add_castling_moves(int end, int root_material) {
   if (castle_rights == 0) return end;
   for (const bool king_side : {true, false}) {
     const int code = engine_castle_code(king_side);
@@ -58,19 +60,14 @@ int add_castling_moves(int end, int root_material) {
   return end;
 }
 
-void choose_pv_move() {
+void Worker::choose_pv_move() {
   if (pv_from[1][0] != 0) {
     chosen_from = pv_from[1][0];
     chosen_to = pv_to[1][0];
   }
 }
 
-}  // namespace
-
-IterationHook iteration_hook = nullptr;
-RootFilter root_filter = nullptr;
-
-void think() {
+void Worker::think() {
   const Key saved_pawn = pawn_key;
   node_count = 0;
   stop_search = STOP_NONE;
@@ -79,7 +76,7 @@ void think() {
   elapsed = 0.0;
   for (int s = 0; s <= 24; ++s) square_mark[s] = 0;
   const int root_material = scale_material();
-  if (learning_window_open()) read_learning();
+  if (learning_window_open(*this, *this)) read_learning(*this, *this);
   ply = 1;
   build_piece_lists();
   compute_keys();
@@ -101,24 +98,24 @@ void think() {
       break;
     }
   }
-  if (root_filter != nullptr) end = root_filter(end);
+  if (hooks.root_filter) end = hooks.root_filter(end);
   move_end = end;
   const int legal = end - 127;
-  out("no of legal moves after filter = %d\n", legal);
+  think_line("no of legal moves after filter = %d\n", legal);
   if (legal <= 0) {
     chosen_from = chosen_to = 0;
     input_from = input_to = 0;
     return;
   }
   if (legal == 1 && !pondering) {
-    out("Only one move..making it straight away..\n");
+    think_line("Only one move..making it straight away..\n");
     time_left += time_increment;
     chosen_from = move_from[128];
     chosen_to = move_to[128];
     return;
   }
   node_count = 0;
-  if (!pondering && book_tries != 0 && probe_book()) {
+  if (!pondering && book_tries != 0 && probe_book(*this, *this)) {
     time_left = time_left + time_increment - 0.2;
     for (int i = 128; i <= end; ++i)
       if (move_from[i] == chosen_from && move_to[i] == chosen_to) return;
@@ -129,7 +126,7 @@ void think() {
   int alpha = -SCORE_INFINITY, beta = SCORE_INFINITY;
   for (int d = 2;; ++d) {
     if (pondering && d > 49) {
-      out("Erk! Max search depth reached...\n");
+      think_line("Erk! Max search depth reached...\n");
       input_from = input_to = 0;
       return;
     }
@@ -167,8 +164,8 @@ void think() {
       pv[n++] = ' ';
     }
     pv[n] = '\0';
-    out("%d %d %.0f %d %s\n", d - 1, score, elapsed * 100, node_count, pv);
-    if (iteration_hook != nullptr) iteration_hook(d - 1, score);
+    think_line("%d %d %.0f %d %s\n", d - 1, score, elapsed * 100, node_count, pv);
+    if (hooks.iteration) hooks.iteration(d - 1, score);
     alpha = score - 30;
     beta = score + 30;
     chosen_from = pv_from[1][0];

@@ -3,28 +3,17 @@
 #include <cstdint>
 
 #include "search/clock.h"
+#include "search/worker.h"
 
 namespace tamsin {
 
-extern int32_t pondering;          // 1 while thinking on the opponent's time
-extern int32_t pondering_enabled;  // "hard" 1, "easy" 0
+// Worker::think(), with the worker's hooks (SearchHooks, search/worker.h):
+// hooks.iteration after each completed iteration, once its line is printed,
+// with the printed depth and the score (the principal variation is in
+// pv_from[1] / pv_to[1]); hooks.root_filter once the root list (slots
+// 128..end, legal moves only) is built, returning the end of the list after
+// moving the moves to keep to its front. The clock's pondering,
+// pondering_enabled and think_depth_cap (search/clock.h) steer it.
 
-// Deepest iteration number think may start (50 in play; the benchmark and
-// tests lower it for fixed-depth searches).
-extern int32_t think_depth_cap;
-
-// Called after each completed iteration, once its line is printed, with the
-// printed depth and the score; the principal variation is in pv_from[1] /
-// pv_to[1]. nullptr (the console) calls nothing.
-using IterationHook = void (*)(int depth, int score);
-extern IterationHook iteration_hook;
-
-// Called once the root list (slots 128..end, legal moves only) is built:
-// returns the end of the list after moving the moves to keep to its front.
-// nullptr (the console) keeps every move.
-using RootFilter = int (*)(int end);
-extern RootFilter root_filter;
-
-void think();
 
 }  // namespace tamsin

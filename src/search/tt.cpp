@@ -5,6 +5,7 @@
 #include <new>
 
 #include "search/search_state.h"
+#include "search/worker.h"
 
 namespace tamsin {
 
@@ -14,34 +15,31 @@ static_assert(sizeof(TTBucket{}.bound[0]) == 1 && sizeof(TTBucket{}.score[0]) ==
 static_assert(sizeof(TTBucket{}.side[0]) == 1 && sizeof(TTBucket{}.from[0]) == 1 && sizeof(TTBucket{}.to[0]) == 1);
 static_assert(static_cast<int8_t>(-1) < 0);
 
-namespace {
-// The table's memory: allocated at start, replaced only by tt_resize.
-std::unique_ptr<TTBucket[]> table_memory(new TTBucket[TT_BUCKETS]());
-}  // namespace
+TranspositionTable::TranspositionTable() : memory(new TTBucket[TT_BUCKETS]()), buckets(memory.get()) {}
 
-TTBucket* tt = table_memory.get();
-uint32_t tt_buckets = TT_BUCKETS;
-uint32_t tt_mask = TT_MASK;
-
-bool tt_resize(uint32_t buckets) {
-  if (buckets < 2 || (buckets & (buckets - 1)) != 0) return false;
-  if (buckets != tt_buckets) {
+bool TranspositionTable::resize(uint32_t new_count) {
+  if (new_count < 2 || (new_count & (new_count - 1)) != 0) return false;
+  if (new_count != count) {
     // The old table goes first, so that the two never stand together.
-    table_memory.reset();
-    table_memory.reset(new (std::nothrow) TTBucket[buckets]);
-    if (!table_memory) {
-      table_memory.reset(new (std::nothrow) TTBucket[tt_buckets]);
-      tt = table_memory.get();
-      if (tt == nullptr) std::abort();  // not even the old size fits again
-      tt_clear();
+    memory.reset();
+    memory.reset(new (std::nothrow) TTBucket[new_count]);
+    if (!memory) {
+      memory.reset(new (std::nothrow) TTBucket[count]);
+      buckets = memory.get();
+      if (buckets == nullptr) std::abort();  // not even the old size fits again
+      clear();
       return false;
     }
-    tt = table_memory.get();
+    buckets = memory.get();
   }
-  tt_buckets = buckets;
-  tt_mask = buckets - 1;
-  tt_clear();
+  count = new_count;
+  mask = new_count - 1;
+  clear();
   return true;
+}
+
+void TranspositionTable::clear() {
+  for (uint32_t i = 0; i < count; ++i) buckets[i] = TTBucket{};
 }
 
 namespace {
@@ -62,7 +60,9 @@ int store_slot(TTBucket& b, int d) {
   return 1;
 }
 
-void write_slot(TTBucket& b, int s, int d, int side, int from, int to, int bound, int score) {
+}  // namespace
+
+void Worker::write_slot(TTBucket& b, int s, int d, int side, int from, int to, int bound, int score) const {
   b.key[s] = hash_key;
   b.depth[s] = static_cast<int8_t>(d);
   b.side[s] = static_cast<uint8_t>(side);
@@ -75,6 +75,8 @@ void write_slot(TTBucket& b, int s, int d, int side, int from, int to, int bound
   b.score[s] = static_cast<int16_t>(score);
 }
 
+namespace {
+
 void erase_slot(TTBucket& b, int s) {
   b.key[s] = Key{};
   b.bound[s] = 0;
@@ -85,18 +87,18 @@ void erase_slot(TTBucket& b, int s) {
   b.to[s] = 0;
 }
 
-void tt_delete(uint32_t lo, uint32_t hi, uint32_t offset) {
-  TTBucket& b = tt[tt_bucket_index(lo, offset)];
+}  // namespace
+
+void Worker::tt_delete(uint32_t lo, uint32_t hi, uint32_t offset) {
+  TTBucket& b = table->buckets[tt_bucket_index(lo, offset)];
   const Key k{lo, hi};
   if (b.key[1] == k) erase_slot(b, 1);
   if (b.key[0] == k) erase_slot(b, 0);
 }
 
-}  // namespace
-
-void tt_store_engine(int from, int to, int alpha, int beta, int score) {
+void Worker::tt_store_engine(int from, int to, int alpha, int beta, int score) {
   if (stop_search) return;
-  TTBucket& b = tt[tt_bucket_index(hash_key.lo, ENGINE_BUCKET_OFFSET)];
+  TTBucket& b = table->buckets[tt_bucket_index(hash_key.lo, ENGINE_BUCKET_OFFSET)];
   const int d = depth_limit - ply;
   const int s = store_slot(b, d);
   // Engine order of the tests: a fail high wins over a fail low when the
@@ -106,9 +108,9 @@ void tt_store_engine(int from, int to, int alpha, int beta, int score) {
   else write_slot(b, s, d, SIDE_ENGINE, from, to, BOUND_EXACT, score);
 }
 
-void tt_store_opponent(int from, int to, int beta, int alpha, int score) {
+void Worker::tt_store_opponent(int from, int to, int beta, int alpha, int score) {
   if (stop_search) return;
-  TTBucket& b = tt[tt_bucket_index(hash_key.lo, OPP_BUCKET_OFFSET)];
+  TTBucket& b = table->buckets[tt_bucket_index(hash_key.lo, OPP_BUCKET_OFFSET)];
   const int d = depth_limit - ply;
   const int s = store_slot(b, d);
   // Opponent order of the tests: a fail low (the opponent's cutoff) wins.
@@ -117,22 +119,14 @@ void tt_store_opponent(int from, int to, int beta, int alpha, int score) {
   else write_slot(b, s, d, SIDE_OPPONENT, from, to, BOUND_EXACT, score);
 }
 
-void tt_delete_engine(uint32_t key_lo, uint32_t key_hi) { tt_delete(key_lo, key_hi, ENGINE_BUCKET_OFFSET); }
-void tt_delete_opponent(uint32_t key_lo, uint32_t key_hi) { tt_delete(key_lo, key_hi, OPP_BUCKET_OFFSET); }
+void Worker::tt_delete_engine(uint32_t key_lo, uint32_t key_hi) { tt_delete(key_lo, key_hi, ENGINE_BUCKET_OFFSET); }
+void Worker::tt_delete_opponent(uint32_t key_lo, uint32_t key_hi) { tt_delete(key_lo, key_hi, OPP_BUCKET_OFFSET); }
 
-void tt_clear() {
-  for (uint32_t i = 0; i < tt_buckets; ++i) tt[i] = TTBucket{};
+const TTBucket& Worker::side_bucket(int side) const {
+  return table->buckets[tt_bucket_index(hash_key.lo, side == SIDE_ENGINE ? ENGINE_BUCKET_OFFSET : OPP_BUCKET_OFFSET)];
 }
 
-namespace {
-
-const TTBucket& side_bucket(int side) {
-  return tt[tt_bucket_index(hash_key.lo, side == SIDE_ENGINE ? ENGINE_BUCKET_OFFSET : OPP_BUCKET_OFFSET)];
-}
-
-inline bool holds(const TTBucket& b, int s, int side) { return b.key[s] == hash_key && b.side[s] == side; }
-
-ProbeResult probe_slots(const TTBucket& b, int side, int d, int& alpha, int& beta, int& score, int& slot) {
+ProbeResult Worker::probe_slots(const TTBucket& b, int side, int d, int& alpha, int& beta, int& score, int& slot) const {
   slot = -1;
   for (int s = 0; s < 2; ++s) {
     if (!holds(b, s, side) || b.depth[s] < d) continue;
@@ -164,20 +158,18 @@ ProbeResult probe_slots(const TTBucket& b, int side, int d, int& alpha, int& bet
   return ProbeResult::None;
 }
 
-}  // namespace
-
-ProbeResult tt_probe(int side, int d, int& alpha, int& beta, int& score, int& slot, const TTBucket*& bucket) {
+ProbeResult Worker::tt_probe(int side, int d, int& alpha, int& beta, int& score, int& slot, const TTBucket*& bucket) {
   const TTBucket& b = side_bucket(side);
   bucket = &b;
   return probe_slots(b, side, d, alpha, beta, score, slot);
 }
 
-ProbeResult tt_probe_window(int side, int d, int& alpha, int& beta, int& score) {
+ProbeResult Worker::tt_probe_window(int side, int d, int& alpha, int& beta, int& score) {
   int slot = -1;
   return probe_slots(side_bucket(side), side, d, alpha, beta, score, slot);
 }
 
-ProbeResult tt_probe_node(int side, int d, int& alpha, int& beta, int& score, int& from, int& to) {
+ProbeResult Worker::tt_probe_node(int side, int d, int& alpha, int& beta, int& score, int& from, int& to) {
   const TTBucket& b = side_bucket(side);
   int slot = -1;
   if (probe_slots(b, side, d, alpha, beta, score, slot) == ProbeResult::Cutoff) return ProbeResult::Cutoff;
@@ -194,7 +186,7 @@ ProbeResult tt_probe_node(int side, int d, int& alpha, int& beta, int& score, in
   return ProbeResult::None;
 }
 
-int tt_child_score(int side, int d, int alpha, int beta, int fallback) {
+int Worker::tt_child_score(int side, int d, int alpha, int beta, int fallback) {
   int score = 0;
   return tt_probe_window(side, d, alpha, beta, score) == ProbeResult::Cutoff ? score : fallback;
 }

@@ -3,6 +3,7 @@
 // neighbouring buckets and a side code, since the key ignores the side.
 #pragma once
 #include <cstdint>
+#include <memory>
 
 #include "core/board.h"
 
@@ -27,25 +28,29 @@ struct TTBucket {
   uint8_t to[2];
 };
 
-// The table in use (tt_buckets buckets, a power of two) and its index mask.
-extern TTBucket* tt;
-extern uint32_t tt_buckets;
-extern uint32_t tt_mask;
+// The transposition table: what searches share. One table serves every
+// worker of a game (search/worker.h names it table); resized and cleared
+// only while no search runs.
+struct TranspositionTable {
+  TranspositionTable();
+  // Replaces the table by a cleared one of `buckets` buckets (a power of two,
+  // at least 2; anything else is refused with false and nothing changed). The
+  // one place the table is allocated after start: never called while a search
+  // runs. When the memory cannot be had, the table keeps its size (cleared) and
+  // the answer is false.
+  bool resize(uint32_t new_count);
+  void clear();
 
-inline uint32_t tt_bucket_index(uint32_t key_lo, uint32_t offset) { return (key_lo + offset) & tt_mask; }
+  std::unique_ptr<TTBucket[]> memory;
+  TTBucket* buckets = nullptr;  // `count` buckets, a power of two
+  uint32_t count = TT_BUCKETS;
+  uint32_t mask = TT_MASK;
+};
 
-// Replaces the table by a cleared one of `buckets` buckets (a power of two,
-// at least 2; anything else is refused with false and nothing changed). The
-// one place the table is allocated after start: never called while a search
-// runs. When the memory cannot be had, the table keeps its size (cleared) and
-// the answer is false.
-bool tt_resize(uint32_t buckets);
-
-void tt_store_engine(int from, int to, int alpha, int beta, int score);
-void tt_store_opponent(int from, int to, int beta, int alpha, int score);
-void tt_delete_engine(uint32_t key_lo, uint32_t key_hi);
-void tt_delete_opponent(uint32_t key_lo, uint32_t key_hi);
-void tt_clear();
+// Worker::tt_store_engine(from, to, alpha, beta, score),
+// Worker::tt_store_opponent(from, to, beta, alpha, score),
+// Worker::tt_delete_engine(key_lo, key_hi), Worker::tt_delete_opponent(key_lo, key_hi):
+// the worker's stores and deletions for its board's hash_key.
 
 // Outcome of a probe for remaining depth d with the window (alpha, beta).
 enum class ProbeResult { None, Cutoff };
@@ -55,20 +60,20 @@ enum class ProbeResult { None, Cutoff };
 // matches decides. An exact entry, a lower bound >= beta or an upper bound
 // <= alpha is a cutoff with its score; otherwise the window may narrow.
 // `slot` receives the deciding slot (-1 when none), `bucket` the bucket read.
-ProbeResult tt_probe(int side, int d, int& alpha, int& beta, int& score, int& slot, const TTBucket*& bucket);
+// Worker::tt_probe(int side, int d, int& alpha, int& beta, int& score, int& slot, const TTBucket*& bucket).
 
 // The probe of a quiescence node: the rule above, nothing else read.
-ProbeResult tt_probe_window(int side, int d, int& alpha, int& beta, int& score);
+// Worker::tt_probe_window(int side, int d, int& alpha, int& beta, int& score).
 
 // The probe of a full-width node: the rule above and, without a cutoff, the
 // move to try first in from/to: the deciding slot's, else slot 0's when its
 // key and side match and it holds a move, else slot 1's when its key and side
 // match. from/to are left as they are when no slot offers a move this way.
-ProbeResult tt_probe_node(int side, int d, int& alpha, int& beta, int& score, int& from, int& to);
+// Worker::tt_probe_node(int side, int d, int& alpha, int& beta, int& score, int& from, int& to).
 
 // Score of the child position after a move, as the enhanced transposition
 // cutoff reads it: the entry's score when the first usable slot decides the
 // window (alpha, beta); `fallback` otherwise.
-int tt_child_score(int side, int d, int alpha, int beta, int fallback);
+// Worker::tt_child_score(int side, int d, int alpha, int beta, int fallback).
 
 }  // namespace tamsin

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/game_worker.h"
 #include "book/book.h"
 #include "book/text_file.h"
 #include "book_fixture.h"

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <string>
 
+#include "engine/game_worker.h"
 #include "book/book.h"
 #include "driver/game.h"
 #include "engine/reset.h"

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/game_worker.h"
 #include "book/book.h"
 #include "book_fixture.h"
 #include "core/board.h"

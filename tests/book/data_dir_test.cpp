@@ -1,3 +1,4 @@
+#include "engine/game_worker.h"
 #include "book/data_dir.h"
 
 #include <gtest/gtest.h>

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/game_worker.h"
 #include "book/book.h"
 #include "book/learn.h"
 #include "book_fixture.h"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/game_worker.h"
 #include "core/board.h"
 #include "core/geometry.h"
 #include "test_board.h"

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/game_worker.h"
 #include "core/board.h"
 #include "core/fen.h"
 #include "core/geometry.h"

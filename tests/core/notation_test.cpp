@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/game_worker.h"
 #include "core/board.h"
 #include "core/fen.h"
 #include "core/geometry.h"

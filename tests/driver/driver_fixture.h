@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "engine/game_worker.h"
 #include "core/board.h"
 #include "core/geometry.h"
 #include "driver/game.h"
@@ -31,7 +32,7 @@ class DriverFixture : public ::testing::Test {
     out_fd_ = ::open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     err_fd_ = ::open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     init_zobrist();
-    poll_hook = poll_input;
+    game_worker.hooks.poll = poll_input;
     engine_colour = WHITE;
     init_tables();
     init_history_bonus();

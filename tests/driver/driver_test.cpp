@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/game_worker.h"
 #include "book/book.h"
 #include "core/board.h"
 #include "core/notation.h"

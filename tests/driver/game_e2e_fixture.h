@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/game_worker.h"
 #include "core/board.h"
 #include "core/geometry.h"
 #include "core/notation.h"

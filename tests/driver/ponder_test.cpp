@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/game_worker.h"
 #include "book/book.h"
 #include "book/learn.h"
 #include "core/board.h"

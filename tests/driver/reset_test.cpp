@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/game_worker.h"
 #include "book/book.h"
 #include "core/board.h"
 #include "core/notation.h"

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/game_worker.h"
 #include "book/book.h"
 #include "scratch_dir.h"
 #include "search/think.h"

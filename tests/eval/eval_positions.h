@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/game_worker.h"
 #include "core/board.h"
 #include "core/geometry.h"
 #include "eval/eval.h"

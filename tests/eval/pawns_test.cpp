@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/game_worker.h"
 #include "core/board.h"
 #include "core/fen.h"
 #include "eval/eval.h"

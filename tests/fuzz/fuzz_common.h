@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/game_worker.h"
 #include "book/book.h"
 #include "core/board.h"
 #include "core/geometry.h"

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/game_worker.h"
 #include "book/book.h"
 #include "driver/game.h"
 #include "engine/reset.h"

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "engine/game_worker.h"
 #include "core/board.h"
 #include "core/notation.h"
 #include "movegen/replies.h"

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/game_worker.h"
 #include "core/board.h"
 #include "movegen/attack.h"
 #include "movegen/movelist.h"

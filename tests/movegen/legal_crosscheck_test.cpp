@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/game_worker.h"
 #include "core/board.h"
 #include "core/fen.h"
 #include "core/geometry.h"

@@ -4,6 +4,7 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/game_worker.h"
 #include "core/board.h"
 #include "core/geometry.h"
 #include "movegen/generate.h"

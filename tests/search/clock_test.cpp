@@ -6,6 +6,7 @@
 #include <limits>
 #include <thread>
 
+#include "engine/game_worker.h"
 #include "search/clock.h"
 #include "search/search_state.h"
 #include "search/think.h"

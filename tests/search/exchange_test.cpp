@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "../test_board.h"
+#include "engine/game_worker.h"
 #include "search/exchange.h"
 #include "search/make.h"
 #include "search/ordering.h"

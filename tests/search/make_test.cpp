@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "../test_board.h"
+#include "engine/game_worker.h"
 #include "search/make.h"
 
 namespace tamsin {

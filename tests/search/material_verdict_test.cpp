@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "../test_board.h"
+#include "engine/game_worker.h"
 #include "eval/material_verdict.h"
 
 namespace tamsin {

@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "engine/game_worker.h"
 #include "core/geometry.h"
 #include "search/ordering.h"
 

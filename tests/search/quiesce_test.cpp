@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/game_worker.h"
 #include "eval/eval.h"
 #include "search/quiesce.h"
 #include "search_harness.h"

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/game_worker.h"
 #include "core/position_history.h"
 #include "eval/eval.h"
 #include "search/root.h"
@@ -32,24 +33,24 @@ Key g_slot_keys[BLOCK_SIZE + 2];
 int g_slot_count;
 constexpr int kCallNodes = 7;
 
-int scripted_child(int beta, int alpha, int material) {
+int scripted_child(Worker& w, int beta, int alpha, int material) {
   int slot = -1;
   for (int k = 0; k < g_slot_count; ++k)
-    if (g_slot_keys[k] == hash_key) slot = 128 + k;
-  g_calls.push_back(Call{slot, alpha, beta, material, depth_limit, root_alpha, root_beta, pv_from[1][1]});
-  node_count += kCallNodes;
+    if (g_slot_keys[k] == w.hash_key) slot = 128 + k;
+  g_calls.push_back(Call{slot, alpha, beta, material, w.depth_limit, w.root_alpha, w.root_beta, w.pv_from[1][1]});
+  w.node_count += kCallNodes;
   const size_t n = g_calls.size() - 1;
   if (g_script.empty()) return alpha;
   return g_script[n < g_script.size() ? n : g_script.size() - 1];
 }
 
 // Forwards to the real search and notes which root moves it was asked about.
-int recording_real_child(int beta, int alpha, int material) {
+int recording_real_child(Worker& w, int beta, int alpha, int material) {
   int slot = -1;
   for (int k = 0; k < g_slot_count; ++k)
-    if (g_slot_keys[k] == hash_key) slot = 128 + k;
-  g_calls.push_back(Call{slot, alpha, beta, material, depth_limit, root_alpha, root_beta, 0});
-  return search_opponent_node(beta, alpha, material);
+    if (g_slot_keys[k] == w.hash_key) slot = 128 + k;
+  g_calls.push_back(Call{slot, alpha, beta, material, w.depth_limit, w.root_alpha, w.root_beta, 0});
+  return w.search_opponent_node(beta, alpha, material);
 }
 
 struct Root : SearchFixture {
@@ -62,7 +63,8 @@ struct Root : SearchFixture {
     for (int r = 0; r < PV_ROWS; ++r)
       for (int k = 0; k < PV_COLS; ++k) pv_from[r][k] = pv_to[r][k] = 0;
   }
-  void TearDown() override { root_child_search = search_opponent_node; }
+  // The child search the test gives the root (the real one while nullptr).
+  RootChildSearch child = nullptr;
 
   // The legal root list of the position (no castling), each slot holding the
   // root material, as the think driver leaves it.
@@ -195,9 +197,9 @@ TEST_F(Root, OnePlyScoreIsEvaluationPlusVictimAndTheBestGoesFirst) {
 
   // Iteration 3 searches the capture first.
   note_slot_keys();
-  root_child_search = scripted_child;
+  child = scripted_child;
   begin_iteration(3);
-  root_search(best - 30, best + 30);
+  root_search(best - 30, best + 30, child);
   ASSERT_FALSE(g_calls.empty());
   EXPECT_EQ(g_calls[0].slot, 128);
   EXPECT_EQ(g_calls[0].material, material + material_value[O_ROOK]);
@@ -212,12 +214,12 @@ TEST_F(Root, MoveThatRepeatsAGamePositionScoresZeroAndCostsNoNodes) {
 
   legal_root_list();
   note_slot_keys();
-  root_child_search = recording_real_child;
+  child = recording_real_child;
   const int repeat = slot_of("g1h1");
   ASSERT_GE(repeat, 128);
   begin_iteration(3);
   const int end = move_end;
-  const int score = root_search(-SCORE_INFINITY, SCORE_INFINITY);
+  const int score = root_search(-SCORE_INFINITY, SCORE_INFINITY, child);
   move_end = end;  // the search below reuses the fill index
   EXPECT_GT(score, 500);
   for (const Call& c : g_calls) EXPECT_NE(c.slot, repeat) << "the repeating move was searched";
@@ -238,7 +240,7 @@ TEST_F(Root, RepetitionScoresExactlyZero) {
 
   legal_root_list();
   begin_iteration(3);
-  EXPECT_EQ(root_search(-SCORE_INFINITY, SCORE_INFINITY), 0);
+  EXPECT_EQ(root_search(-SCORE_INFINITY, SCORE_INFINITY, child), 0);
   EXPECT_EQ(killer_from[1], sq("g1"));
   EXPECT_EQ(killer_to[1], sq("h2"));
   EXPECT_EQ(pv_from[1][0], sq("g1"));
@@ -308,13 +310,13 @@ TEST_F(Root, WindowWidening) {
     legal_root_list();
     ASSERT_GE(move_end, 130);
     note_slot_keys();
-    root_child_search = scripted_child;
+    child = scripted_child;
     g_calls.clear();
     g_script = c.script;
     pv_from[2][0] = sq("e8");  // a reply below the root, copied into PV row 1
     pv_to[2][0] = sq("d8");
     begin_iteration(5);
-    EXPECT_EQ(root_search(c.alpha, c.beta), c.result);
+    EXPECT_EQ(root_search(c.alpha, c.beta, child), c.result);
     ASSERT_GE(g_calls.size(), c.calls.size());
     for (size_t k = 0; k < c.calls.size(); ++k) {
       SCOPED_TRACE("call " + std::to_string(k));
@@ -336,12 +338,12 @@ TEST_F(Root, FailHighReSearchStartsWithTheSecondPvEntryCleared) {
   setup("4k3/pp3ppp/8/8/8/8/PP3PPP/4K3 w - - 0 1", WHITE);
   legal_root_list();
   note_slot_keys();
-  root_child_search = scripted_child;
+  child = scripted_child;
   g_script = {130, 140, 150, 0};
   pv_from[2][0] = sq("e8");
   pv_to[2][0] = sq("d8");
   begin_iteration(5);
-  root_search(100, 160);
+  root_search(100, 160, child);
   ASSERT_GE(g_calls.size(), 3u);
   EXPECT_EQ(g_calls[1].pv_second_from, sq("e8"));  // slot 128's PV: its move, then e8d8
   EXPECT_EQ(g_calls[2].pv_second_from, 0);         // re-search of slot 129 after its fail high
@@ -352,13 +354,13 @@ TEST_F(Root, StopDuringTheFirstMoveLeavesTheLoop) {
   setup("4k3/pp3ppp/8/8/8/8/PP3PPP/4K3 w - - 0 1", WHITE);
   legal_root_list();
   note_slot_keys();
-  root_child_search = [](int beta, int alpha, int material) {
+  child = [](Worker& w, int beta, int alpha, int material) {
     stop_search = 1;
-    return scripted_child(beta, alpha, material) - 500;
+    return scripted_child(w, beta, alpha, material) - 500;
   };
   killer_from[1] = 77;  // stays: no move improved
   begin_iteration(5);
-  EXPECT_EQ(root_search(100, 160), 100);  // a stopped search scores alpha
+  EXPECT_EQ(root_search(100, 160, child), 100);  // a stopped search scores alpha
   EXPECT_EQ(g_calls.size(), 1u);
   EXPECT_EQ(killer_from[1], 77);
   // The learning store is skipped after a stop.
@@ -373,10 +375,10 @@ TEST_F(Root, FailLowAtTheWidestWindowMovesOn) {
   setup("4k3/pp3ppp/8/8/8/8/PP3PPP/4K3 w - - 0 1", WHITE);
   legal_root_list();
   note_slot_keys();
-  root_child_search = scripted_child;
+  child = scripted_child;
   g_script = {50, 10, -200, -SCORE_INFINITY};
   begin_iteration(5);
-  EXPECT_EQ(root_search(100, 160), -SCORE_INFINITY);
+  EXPECT_EQ(root_search(100, 160, child), -SCORE_INFINITY);
   int first = 0;
   for (const Call& c : g_calls) first += c.slot == 128;
   EXPECT_EQ(first, 4);
@@ -438,11 +440,11 @@ TEST_F(Root, LateQuietMovesAreReducedByTheirSlot) {
     if (c.checking) move_from[128 + c.offset] = check_from, move_to[128 + c.offset] = check_to;
     move_end = 167;
     note_slot_keys();
-    root_child_search = scripted_child;
+    child = scripted_child;
     g_calls.clear();
     g_script = {0, -10};  // the first move sets alpha 0, every other move fails low
     begin_iteration(c.depth);
-    root_search(-30, 30);
+    root_search(-30, 30, child);
     int seen = 0;
     for (const Call& call : g_calls) {
       if (call.slot != 128 + c.offset) continue;
@@ -464,8 +466,8 @@ TEST_F(Root, ReducedMoveThatBeatsAlphaIsSearchedAgainAtFullDepth) {
   note_slot_keys();
   // Slot 148 (reduced by 2) answers 5 > alpha at the reduced depth and 0 at
   // full depth; everything else as before.
-  root_child_search = [](int beta, int alpha, int material) {
-    const int r = scripted_child(beta, alpha, material);
+  child = [](Worker& w, int beta, int alpha, int material) {
+    const int r = scripted_child(w, beta, alpha, material);
     const Call& c = g_calls.back();
     if (c.slot == 128) return 0;
     if (c.slot == 148) return c.depth_limit == 7 ? 5 : 0;
@@ -473,7 +475,7 @@ TEST_F(Root, ReducedMoveThatBeatsAlphaIsSearchedAgainAtFullDepth) {
   };
   g_script = {-10};
   begin_iteration(9);
-  EXPECT_EQ(root_search(-30, 30), 0);
+  EXPECT_EQ(root_search(-30, 30, child), 0);
   std::vector<int> depths;
   for (const Call& c : g_calls)
     if (c.slot == 148) {
@@ -496,11 +498,11 @@ TEST_F(Root, OnlyTheLastVisitOfASlotCountsItsNodes) {
   note_slot_keys();
   const int first_from = move_from[128], first_to = move_to[128];
   const int second_from = move_from[129], second_to = move_to[129];
-  root_child_search = scripted_child;
+  child = scripted_child;
   // Slot 128 is searched twice (it fails low once), then slot 129 beats it.
   g_script = {50, 40, 45, 0};
   begin_iteration(5);
-  root_search(100, 160);
+  root_search(100, 160, child);
   EXPECT_EQ(move_from[128], second_from);
   EXPECT_EQ(move_to[128], second_to);
   EXPECT_EQ(move_score[128], 1000);
@@ -631,19 +633,19 @@ TEST_F(Root, IterationStoresItsResultInTheLearningTable) {
   setup("4k3/pp3ppp/8/8/8/8/PP3PPP/4K3 w - - 0 1", WHITE);
   legal_root_list();
   note_slot_keys();
-  root_child_search = scripted_child;
+  child = scripted_child;
   g_script = {0, -10};
   const int i = learn_index(hash_key.lo);
   // Iteration 3 stores nothing.
   begin_iteration(3);
-  root_search(-30, 30);
+  root_search(-30, 30, child);
   EXPECT_EQ(learn_depth[i], 0);
   EXPECT_EQ(learn_key[i], 0);
   // Iteration 4 stores the final alpha and the best move.
   g_calls.clear();
   begin_iteration(4);
   const int best_from = move_from[128], best_to = move_to[128];
-  EXPECT_EQ(root_search(-30, 30), 0);
+  EXPECT_EQ(root_search(-30, 30, child), 0);
   EXPECT_EQ(learn_key[i], static_cast<int64_t>(static_cast<int32_t>(hash_key.lo)));
   EXPECT_EQ(learn_depth[i], 3);
   EXPECT_EQ(learn_score[i], 0);

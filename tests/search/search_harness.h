@@ -7,6 +7,7 @@
 #include <cctype>
 #include <string>
 
+#include "engine/game_worker.h"
 #include "book/learn.h"
 #include "core/board.h"
 #include "core/fen.h"
@@ -82,7 +83,7 @@ class SearchFixture : public ::testing::Test {
     init_history_bonus();
     reset_game_state();
     // The search's clock and input poll, as the driver installs it.
-    poll_hook = poll_input;
+    game_worker.hooks.poll = poll_input;
     for (int i = 0; i < LEARN_ENTRIES; ++i) learn_key[i] = learn_score[i] = learn_from[i] = learn_to[i] = learn_depth[i] = 0;
     for (int i = 0; i < MAX_PLY; ++i) {
       killer_from[i] = killer_to[i] = 0;
@@ -204,12 +205,12 @@ class SearchFixture : public ::testing::Test {
 template <class S>
 int legal_moves(int* from, int* to) {
   ++ply;
-  S::gen_all();
+  S::gen_all(game_worker);
   int n = 0;
-  for (int i = block_start(ply); i <= S::fill(); ++i) {
+  for (int i = block_start(ply); i <= S::fill(game_worker); ++i) {
     MoveRecord r;
     make_move<S, MakeForm::Bare>(move_from[i], move_to[i], r);
-    if (!S::own_king_attacked()) {
+    if (!S::own_king_attacked(game_worker)) {
       from[n] = r.from;
       to[n] = r.to;
       ++n;
@@ -227,12 +228,12 @@ bool engine_mates_within(int moves);
 inline bool engine_move_mates_within(int from, int to, int moves) {
   MoveRecord r;
   make_move<EngineNode, MakeForm::Bare>(from, to, r);
-  bool mate = !EngineNode::own_king_attacked();
+  bool mate = !EngineNode::own_king_attacked(game_worker);
   ++ply;
   int of[BLOCK_SIZE], ot[BLOCK_SIZE];
   const int replies = mate ? legal_moves<OppNode>(of, ot) : 0;
   if (mate && replies == 0) {
-    mate = OppNode::own_king_attacked();  // checkmate, not stalemate
+    mate = OppNode::own_king_attacked(game_worker);  // checkmate, not stalemate
   } else {
     mate = mate && moves > 1;
     for (int k = 0; mate && k < replies; ++k) {

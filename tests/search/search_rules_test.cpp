@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "../test_board.h"
+#include "engine/game_worker.h"
 #include "search/search_rules.h"
 #include "search/search_side.h"
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/game_worker.h"
 #include "book/book.h"
 #include "core/position_history.h"
 #include "io/io.h"
@@ -59,7 +60,6 @@ class Think : public SearchFixture {
     time_left = 100.0;
     time_increment = 0;
     clear_position_history();
-    root_child_search = search_opponent_node;
   }
 
   void TearDown() override {

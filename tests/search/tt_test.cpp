@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/game_worker.h"
 #include "core/geometry.h"
 #include "search/search_state.h"
 #include "search/tt.h"
