@@ -157,7 +157,6 @@ int check_table(const char* path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  init_zobrist();
   // The thinking lines go to /dev/null; the summary to standard output.
   const int null_fd = ::open("/dev/null", O_WRONLY);
   set_io_fds(0, null_fd, null_fd);

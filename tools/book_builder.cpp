@@ -364,7 +364,6 @@ int main(int argc, char** argv) {
     std::cerr << "usage: book_builder [--min N] [--share D] [--report] lines.txt out.w out.b\n";
     return 2;
   }
-  init_zobrist();
   init_tables();
   const std::vector<Line> lines = read_lines(files[0]);
   const auto white = build(lines, WHITE);

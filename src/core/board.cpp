@@ -6,8 +6,6 @@
 
 namespace tamsin {
 
-Key zobrist[NUM_CODES * 128];
-
 namespace {
 
 constexpr int32_t kPieceValue[NUM_CODES] = {0,   0,   0,   0,   0,   0,    0,   0,   0,   500, 300,  300,
@@ -25,16 +23,14 @@ constexpr int32_t kZobristSeed[55] = {
     -2032305594, 65478801,    -1767758455, 1960622036,  315685891,   1196037864,  804614524,
     1421733266,  2017105031,  -412641396,  810735053,   384606609,   -1901105899};
 
-// Additive lagged-Fibonacci generator; loaded from the seed on first use.
+// Additive lagged-Fibonacci generator, loaded from the seed.
 struct LaggedFibonacci {
-  uint32_t x[55];
+  uint32_t x[55] = {};
   int j = 23, k = 54;
-  bool loaded = false;
-  uint32_t next() {
-    if (!loaded) {
-      for (int i = 0; i < 55; ++i) x[i] = static_cast<uint32_t>(kZobristSeed[i]);
-      loaded = true;
-    }
+  constexpr LaggedFibonacci() {
+    for (int i = 0; i < 55; ++i) x[i] = static_cast<uint32_t>(kZobristSeed[i]);
+  }
+  constexpr uint32_t next() {
     x[k] += x[j];
     uint32_t r = x[k];
     if (--j < 0) j = 54;
@@ -42,7 +38,20 @@ struct LaggedFibonacci {
     return r;
   }
 };
-LaggedFibonacci zobrist_generator;
+// The keys of the twelve piece codes on the playing squares, drawn in this
+// order; every other entry is zero.
+constexpr ZobristTable make_zobrist() {
+  ZobristTable t;
+  LaggedFibonacci generator;
+  constexpr int kRows[12] = {9, 10, 11, 12, 13, 14, 17, 18, 19, 20, 21, 22};
+  for (int row : kRows) {
+    for (int s = 21; s <= 98; ++s) {
+      t.keys[row * 128 + s].lo = generator.next();
+      t.keys[row * 128 + s].hi = generator.next();
+    }
+  }
+  return t;
+}
 
 // Back ranks: the engine's pieces on internal rank 1 from file 1 to 8.
 constexpr int kEngineBackWhite[8] = {E_ROOK, E_KNIGHT, E_BISHOP, E_QUEEN, E_KING, E_BISHOP, E_KNIGHT, E_ROOK};
@@ -51,6 +60,8 @@ constexpr int kOppBackWhite[8] = {O_ROOK, O_KNIGHT, O_BISHOP, O_QUEEN, O_KING, O
 constexpr int kOppBackBlack[8] = {O_ROOK, O_KNIGHT, O_BISHOP, O_KING, O_QUEEN, O_BISHOP, O_KNIGHT, O_ROOK};
 
 }  // namespace
+
+constexpr ZobristTable zobrist_keys = make_zobrist();
 
 // Out of line, so a board of static storage is zero-filled at start rather
 // than stored in the program file.
@@ -103,21 +114,6 @@ void Board::compute_keys() {
     if ((c & SIDE_BITS) == 0 || c == OFF_BOARD) continue;
     hash_key ^= zobrist[c * 128 + s];
     if (c == E_PAWN || c == O_PAWN) pawn_key ^= zobrist[c * 128 + s];
-  }
-}
-
-void init_zobrist() {
-  // The table is filled once per process; later calls keep it, so the keys
-  // never change while the process lives.
-  static bool filled = false;
-  if (filled) return;
-  filled = true;
-  static constexpr int kRows[12] = {9, 10, 11, 12, 13, 14, 17, 18, 19, 20, 21, 22};
-  for (int row : kRows) {
-    for (int s = 21; s <= 98; ++s) {
-      zobrist[row * 128 + s].lo = zobrist_generator.next();
-      zobrist[row * 128 + s].hi = zobrist_generator.next();
-    }
   }
 }
 

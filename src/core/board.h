@@ -48,11 +48,13 @@ struct MaterialCount {
 constexpr int32_t CASTLE_KING_SIDE_BIT = 1, CASTLE_QUEEN_SIDE_BIT = 2;
 constexpr int32_t CASTLE_BOTH_SIDES = CASTLE_KING_SIDE_BIT | CASTLE_QUEEN_SIDE_BIT;
 
-// The zobrist keys of each piece code on each cell: filled once per process
-// by init_zobrist() from a fixed seed and never changed after, so every
-// board of the process keys its positions alike.
-extern Key zobrist[NUM_CODES * 128];
-void init_zobrist();
+// The zobrist keys of each piece code on each cell, drawn from a fixed seed
+// when the program is compiled: every board keys its positions alike.
+struct ZobristTable {
+  Key keys[NUM_CODES * 128] = {};
+};
+extern const ZobristTable zobrist_keys;
+inline constexpr const auto& zobrist = zobrist_keys.keys;
 
 constexpr int POSITION_HISTORY_SIZE = 500;
 constexpr int KEY_TEXT_SIZE = 80;

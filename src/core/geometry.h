@@ -1,4 +1,4 @@
-// Start-up lookup tables of the mailbox geometry: empty-board attacks, line
+// Lookup tables of the mailbox geometry, computed when the program is compiled:
 // steps, distances between squares and the capture-order scores.
 #pragma once
 #include <cstdint>
@@ -24,34 +24,36 @@ enum AttackKind : uint8_t { NO_REACH, PAWN_UP, PAWN_DOWN, KNIGHT, BISHOP, ROOK, 
 // Bishops, rooks and queens reach along lines that pieces between can block.
 constexpr bool is_slider_kind(int kind) { return kind >= BISHOP && kind <= QUEEN; }
 __extension__ typedef unsigned __int128 CellSet;  // bit c for board cell c (0..127)
-extern CellSet attack_bits[ATTACK_KINDS][128];
 inline constexpr uint8_t attack_kind_of_code[24] = {
     NO_REACH, NO_REACH,  NO_REACH, NO_REACH, NO_REACH, NO_REACH, NO_REACH, NO_REACH,
     NO_REACH, ROOK,      KNIGHT,   BISHOP,   QUEEN,    KING,     PAWN_UP,  NO_REACH,  // 9..14 engine
     NO_REACH, PAWN_DOWN, ROOK,     KNIGHT,   BISHOP,   QUEEN,    KING,     NO_REACH,  // 17..22 opponent
 };
 
-// direction_of[diff + 77] for diff = to - from in -77..77
-extern int32_t direction_of_table[155];
-extern int32_t rank_distance[99 * 99];
-extern int32_t file_distance[99 * 99];
-extern int32_t king_tropism[99 * 99];
-// Ordering score of a capture: capture_order[attacker code * 32 + victim code].
-extern int32_t capture_order[32 * 32];
+// The tables of the board's geometry, computed when the program is
+// compiled: constants that every worker reads.
+struct GeometryTables {
+  CellSet attack_bits[ATTACK_KINDS][128] = {};
+  // direction_of[diff + 77] for diff = to - from in -77..77
+  int32_t direction_of_table[155] = {};
+  int32_t rank_distance[99 * 99] = {};
+  int32_t file_distance[99 * 99] = {};
+  int32_t king_tropism[99 * 99] = {};
+  // Ordering score of a capture: capture_order[attacker code * 32 + victim code].
+  int32_t capture_order[32 * 32] = {};
+};
+extern const GeometryTables geometry;
+inline constexpr const auto& attack_bits = geometry.attack_bits;
+inline constexpr const auto& direction_of_table = geometry.direction_of_table;
+inline constexpr const auto& rank_distance = geometry.rank_distance;
+inline constexpr const auto& file_distance = geometry.file_distance;
+inline constexpr const auto& king_tropism = geometry.king_tropism;
+inline constexpr const auto& capture_order = geometry.capture_order;
 
 // Whether a piece of the given code (0..23) on from reaches to (0..127) on an empty board.
 inline int32_t attacks(int code, int from, int to) {
   return static_cast<int32_t>((attack_bits[attack_kind_of_code[code]][from] >> to) & 1);
 }
 inline int32_t direction_of(int diff) { return direction_of_table[diff + 77]; }
-
-void init_distance_tables();
-void init_capture_order();
-void init_attack_tables();
-
-// The whole start-up sequence of the tables: distances, capture order,
-// attacks and directions. The tables are the process's constants: filled
-// before any search starts, read-only while searches run.
-void init_geometry_tables();
 
 }  // namespace tamsin

@@ -38,11 +38,8 @@ void game_start() {
   reset_game_state();
   input_unwatched_from_now();
   read_learning();
-  init_distance_tables();
-  init_capture_order();
   init_history_bonus();
   setup_position();
-  init_attack_tables();
   convert_user_book();
   castle_rights = CASTLE_BOTH_SIDES;  // the user book's conversion plays moves
   pregame_handshake();
@@ -188,7 +185,6 @@ int engine_main(int argc, char** argv) {
   const int status = read_command_line(argc, argv);
   if (status != kKeepPlaying) return status;
   if (board_mode) start_board_mode();
-  init_zobrist();
   survive_closed_output();
   // A GUI of the old protocol interrupts its engine before "?" and before
   // commands while the engine may be thinking; the commands themselves say

@@ -50,8 +50,6 @@ bool continues_game(const rules::Position& start, std::span<const rules::Move> m
 }  // namespace
 
 void init() {
-  static const bool keys_ready = (init_zobrist(), true);
-  (void)keys_ready;
   init_tables();
   init_history_bonus();
   command_handler = ignore_command;

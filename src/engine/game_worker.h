@@ -26,12 +26,9 @@ namespace tamsin {
 extern TranspositionTable game_table;
 extern Worker game_worker;
 
-// The start-up tables, then the game worker's board set up at the initial
-// position.
-inline void init_tables() {
-  init_geometry_tables();
-  game_worker.setup_position();
-}
+// The game worker's board set up at the initial position (the tables of
+// the geometry are constants).
+inline void init_tables() { game_worker.setup_position(); }
 
 // ---- The worker's state by its old names ----
 #define TAMSIN_GAME_STATE(name) inline auto& name = game_worker.name;

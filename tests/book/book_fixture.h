@@ -39,7 +39,6 @@ struct TempDirFixture : ::testing::Test {
   std::filesystem::path dir;
 
   void SetUp() override {
-    init_zobrist();
     old_dir = std::filesystem::current_path();
     std::string pattern = (std::filesystem::temp_directory_path() / "tamsin_book_XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);

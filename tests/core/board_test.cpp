@@ -86,7 +86,6 @@ std::vector<std::pair<uint32_t, uint32_t>> reference_zobrist_rows() {
 }
 
 TEST(Zobrist, TableAndInitialKeysMatchIndependentComputation) {
-  init_zobrist();
   const auto ref = reference_zobrist_rows();
   // The first draw: x[54] + x[23] modulo 2^32.
   EXPECT_EQ(zobrist[9 * 128 + 21].lo, static_cast<uint32_t>(-1901105899) + 1961600170u);
@@ -131,7 +130,6 @@ TEST(Zobrist, TableAndInitialKeysMatchIndependentComputation) {
 }
 
 TEST(Zobrist, KeyIgnoresSideToMoveAndCastlingRights) {
-  init_zobrist();
   engine_colour = WHITE;
   init_tables();
   castle_rights = 3;

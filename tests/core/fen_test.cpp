@@ -54,12 +54,6 @@ struct FenTest : ::testing::Test {
   void SetUp() override {
     engine_colour = WHITE;
     init_tables();
-    init_zobrist_once();
-  }
-  static void init_zobrist_once() {
-    static bool done = false;
-    if (!done) init_zobrist();
-    done = true;
   }
 };
 

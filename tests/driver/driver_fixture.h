@@ -31,7 +31,6 @@ class DriverFixture : public ::testing::Test {
     dir_ = scratch_.path;
     out_fd_ = ::open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     err_fd_ = ::open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    init_zobrist();
     game_worker.hooks.poll = poll_input;
     engine_colour = WHITE;
     init_tables();

@@ -63,7 +63,6 @@ class GameE2E : public ::testing::Test {
     ASSERT_EQ(::access(binary_.c_str(), X_OK), 0) << "no binary at " << binary_;
     ASSERT_NO_FATAL_FAILURE(scratch_.create("e2e", false));
     dir_ = scratch_.path;
-    init_zobrist();
   }
   void TearDown() override { scratch_.remove(); }
 

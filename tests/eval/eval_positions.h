@@ -44,8 +44,6 @@ inline Placement mirrored(const Placement& pieces) {
 // Start-up state every evaluation test needs: keys (once a process), tables,
 // white engine, the initial position at ply 1, empty caches and hints.
 inline void reset_eval_state() {
-  static const bool keys_ready = (init_zobrist(), true);
-  (void)keys_ready;
   engine_colour = WHITE;
   init_tables();
   build_piece_lists();

@@ -26,7 +26,6 @@ inline void init_once() {
   char tmpl[] = "/tmp/tamsin-fuzz-XXXXXX";
   if (::mkdtemp(tmpl) == nullptr || ::chdir(tmpl) != 0) ::abort();
   book_data_dir = nullptr;
-  init_zobrist();
   engine_colour = WHITE;
   init_tables();
   init_history_bonus();

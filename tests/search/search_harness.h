@@ -76,8 +76,6 @@ class SearchFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     // The key table is filled once per process, as at program start.
-    static const bool zobrist_ready = (init_zobrist(), true);
-    (void)zobrist_ready;
     engine_colour = WHITE;
     init_tables();
     init_history_bonus();
