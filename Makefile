@@ -7,7 +7,8 @@
 #               no faster than plain Release on this code (README), so play
 #               uses the plain build.
 #   make test   install what is missing, build and run the whole test suite
-#               (unit tests, games against Fairy-Max, hostile input, fuzzing)
+#               (unit tests, games against Fairy-Max, hostile input, the
+#               threaded tests under ThreadSanitizer, fuzzing)
 #   make install [PREFIX=/usr/local]   binary, books, manual page, xboard registration
 #   make deb    build/tamsin_<version>_<arch>.deb
 #   make windows      cross-build build/windows/tamsin.exe (one file, no DLLs)
@@ -15,7 +16,7 @@
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: deps deps-build release pgo play install deb test test-release test-sanitize fuzz-short fuzz windows windows-zip clean
+.PHONY: deps deps-build release pgo play install deb test test-release test-sanitize test-tsan fuzz-short fuzz windows windows-zip clean
 
 deps:
 	@bash scripts/setup-deps.sh test
@@ -67,6 +68,13 @@ test-sanitize: deps
 	cmake --build build/asan -j $(JOBS)
 	cd build/asan && ctest --output-on-failure -j $(JOBS)
 
+# The tests that run several threads (ctest label "threads"), built and run
+# under ThreadSanitizer.
+test-tsan: deps
+	cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAMSIN_TSAN=ON >/dev/null
+	cmake --build build/tsan -j $(JOBS) --target tamsin_thread_tests
+	cd build/tsan && ctest --output-on-failure -j $(JOBS) -L threads
+
 # The libFuzzer targets of tests/fuzz, 30 seconds each (FUZZ_SECONDS=600 make fuzz by hand).
 FUZZ_SECONDS ?= 600
 fuzz-short: deps
@@ -75,7 +83,7 @@ fuzz-short: deps
 fuzz: deps
 	bash scripts/fuzz.sh $(FUZZ_SECONDS)
 
-test: test-release test-sanitize fuzz-short
+test: test-release test-sanitize test-tsan fuzz-short
 
 windows:
 	@bash scripts/setup-deps.sh windows
