@@ -11,7 +11,7 @@
 
 #include "engine/game_worker.h"
 #include "book/book.h"
-#include "driver/game.h"
+#include "console/game.h"
 #include "engine/reset.h"
 #include "core/board.h"
 #include "core/geometry.h"

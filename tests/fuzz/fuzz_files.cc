@@ -10,7 +10,7 @@
 
 #include "engine/game_worker.h"
 #include "book/book.h"
-#include "driver/game.h"
+#include "console/game.h"
 #include "engine/reset.h"
 #include "book/learn.h"
 #include "core/board.h"

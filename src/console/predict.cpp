@@ -1,4 +1,4 @@
-#include "driver/predict.h"
+#include "console/predict.h"
 
 #include "engine/game_worker.h"
 #include "book/book.h"
