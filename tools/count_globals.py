@@ -3,8 +3,9 @@
 
     tools/count_globals.py BUILD_DIR [--list]
 
-Reads the symbol table (objdump -t) of every object file of the engine library and the program entry
-under BUILD_DIR (CMake's tamsin_lib and tamsin targets) and counts the data
+Reads the symbol table (objdump -t) of every object file of the engine
+library and the program entry that BUILD_DIR's compile_commands.json names
+(CMake's tamsin_lib and tamsin targets) and counts the data
 objects in the writable sections (.bss, .data and their thread-local kin;
 not .data.rel.ro, which holds constants), by source folder under src/.
 Namespace-scope variables, anonymous-namespace ones and function-local
@@ -14,19 +15,27 @@ function-local statics and the runtime's own symbols are left out. With
 """
 
 import collections
+import json
 import os
 import re
+import shlex
 import subprocess
 import sys
 
 
 def objects(build):
-    for sub in ("CMakeFiles/tamsin_lib.dir", "CMakeFiles/tamsin.dir"):
-        top = os.path.join(build, sub)
-        for root, _, files in os.walk(top):
-            for f in files:
-                if f.endswith(".o"):
-                    yield top, os.path.join(root, f)
+    """The object files of the engine library and the program entry that the
+    build's compile commands name (stale objects of removed files left out)."""
+    with open(os.path.join(build, "compile_commands.json")) as f:
+        commands = json.load(f)
+    for entry in commands:
+        words = shlex.split(entry.get("command", ""))
+        if "-o" not in words:
+            continue
+        out = words[words.index("-o") + 1]
+        for sub in ("CMakeFiles/tamsin_lib.dir", "CMakeFiles/tamsin.dir"):
+            if out.startswith(sub + "/"):
+                yield os.path.join(build, sub), os.path.join(entry.get("directory", build), out)
 
 
 def main():

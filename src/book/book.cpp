@@ -20,8 +20,6 @@ const char* book_data_dir = nullptr;
 
 namespace {
 
-int64_t system_calendar_seconds() { return static_cast<int64_t>(std::time(nullptr)); }
-
 // Book lines are data: the parser's command words must not act while a book
 // is read, and the promotion piece the parser sets for the opponent's next
 // move must survive it. Both are restored when the reading ends.
@@ -95,7 +93,7 @@ void play_word(Board& b, const char* word, bool engine_move) {
 
 }  // namespace
 
-int64_t (*calendar_seconds)() = system_calendar_seconds;
+int64_t system_calendar_seconds() { return static_cast<int64_t>(std::time(nullptr)); }
 
 void seed_book_random(BookState& s, uint32_t seed) { s.random_state = seed; }
 
@@ -105,7 +103,7 @@ int book_random(BookState& s) {
 }
 
 int probe_book(Board& b, BookState& s) {
-  seed_book_random(s, static_cast<uint32_t>(calendar_seconds() % 32761));
+  seed_book_random(s, static_cast<uint32_t>(s.calendar_seconds() % 32761));
   s.book_count = 0;
   std::FILE* f = open_own_book(b);
   if (f == nullptr) {

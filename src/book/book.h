@@ -9,6 +9,9 @@ namespace tamsin {
 
 constexpr int BOOK_CAPACITY = 131072;
 
+// Calendar time in seconds, the seed of a probe's draw by default.
+int64_t system_calendar_seconds();
+
 // A game's use of the own book: a search worker's own.
 struct BookState {
   // Candidate list of the last probe: one entry per unit of weight.
@@ -19,6 +22,9 @@ struct BookState {
   int32_t book_tries = 2;      // the own book is probed only while nonzero
   int32_t last_book_move = 0;  // move_number of the last book move played
   uint32_t random_state = 1;   // the draw's pseudo-random generator
+  // Where a probe takes its seed: calendar seconds, or a test's fixed time so
+  // that a probe can be made reproducible.
+  int64_t (*calendar_seconds)() = system_calendar_seconds;
 };
 
 // Folders searched, in this order, for the own books when the working
@@ -29,10 +35,6 @@ struct BookState {
 extern const char* book_install_dir;
 extern const char* book_data_dir;
 
-// Calendar time in seconds; replaceable so that a probe can be made
-// reproducible. Process-wide: the clock of the machine, which a test may
-// replace before any search starts.
-extern int64_t (*calendar_seconds)();
 
 // The book's pseudo-random generator: seedable, values 0..32767.
 void seed_book_random(BookState& s, uint32_t seed);

@@ -13,6 +13,7 @@
 #include "core/version.h"
 #include "core/position_history.h"
 #include "engine/engine.h"
+#include "engine/session.h"
 #include "engine/reset.h"
 #include "movegen/attack.h"
 #include "search/ordering.h"
@@ -24,15 +25,10 @@ namespace tamsin::engine {
 
 namespace {
 
-struct Game {
-  rules::Position start = rules::start_position();
-  std::vector<rules::Move> moves;
-  rules::Position current = rules::start_position();
-};
-
-Game game;
-bool record_on = true;
-bool book_on = true;
+// The game session's game and settings (engine/session.h).
+Game& game = game_session.game;
+bool& record_on = game_session.record_on;
+bool& book_on = game_session.book_on;
 
 bool same_position(const rules::Position& a, const rules::Position& b) {
   return rules::to_fen(a) == rules::to_fen(b);

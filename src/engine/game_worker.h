@@ -1,6 +1,6 @@
 // The game's search worker: the one Worker (search/worker.h) that the
-// console, the old xboard subset and the protocol seam play their game on,
-// and the transposition table it searches over.
+// console, the old xboard subset and the protocol seam play their game on
+// (the game session's, engine/session.h), and the table it searches over.
 //
 // Below the seam nothing reaches these: every routine of core, movegen, eval,
 // search and book runs on the worker it is given. What follows here serves
@@ -16,15 +16,14 @@
 #include "book/book.h"
 #include "book/learn.h"
 #include "core/geometry.h"
+#include "engine/session.h"
 #include "search/worker.h"
 
 namespace tamsin {
 
-// Process-wide: the program plays one game at a time through its front end,
-// and these are that game's worker and table. Other workers (the tests'
-// threads, later the parallel search) are objects of their owners.
-extern TranspositionTable game_table;
-extern Worker game_worker;
+// The game session's worker and table (engine/session.h).
+inline constexpr Worker& game_worker = engine::game_session.worker;
+inline constexpr TranspositionTable& game_table = engine::game_session.table;
 
 // The game worker's board set up at the initial position (the tables of
 // the geometry are constants).
@@ -120,6 +119,7 @@ TAMSIN_GAME_STATE(book_to)
 TAMSIN_GAME_STATE(book_count)
 TAMSIN_GAME_STATE(book_tries)
 TAMSIN_GAME_STATE(last_book_move)
+TAMSIN_GAME_STATE(calendar_seconds)
 // LearnTable
 TAMSIN_GAME_STATE(learn_key)
 TAMSIN_GAME_STATE(learn_score)

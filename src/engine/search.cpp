@@ -13,6 +13,7 @@
 #include "io/io.h"
 #include "engine/board_link.h"
 #include "engine/engine.h"
+#include "engine/session.h"
 #include "movegen/generate.h"
 #include "movegen/movelist.h"
 #include "search/clock.h"
@@ -26,31 +27,9 @@ namespace tamsin::engine {
 namespace {
 
 constexpr double NO_LIMIT = 1e9;  // seconds
-constexpr int64_t NO_DEADLINE = int64_t{1} << 60;  // milliseconds
 
-// The running search: what the installed poll and report need.
-struct Running {
-  const Limits* limits = nullptr;
-  const Hooks* hooks = nullptr;
-  rules::Position root;
-  int64_t start_ms = 0;        // when the search began
-  int64_t clock_start_ms = 0;  // when the clock began (the ponder hit for a ponder search)
-  int64_t clock_budget_ms = NO_DEADLINE;  // the clock less reserve and overhead, from clock_start_ms
-  int32_t saved_overhead_ms = 0;
-  int32_t saved_clock_given = 0;
-  int64_t last_caller_poll_ms = 0;
-  uint32_t poll_calls = 0;
-  bool stopped = false;
-  bool ponder_hit = false;
-  int reports = 0;
-  int depth = 0;
-  int score = 0;
-  // The root moves to keep (search_moves that are legal), as engine moves.
-  std::vector<rules::Move> allowed;
-};
-
-Running run;
-bool last_search_on_engine_board = false;
+// The game session's running search (engine/session.h).
+Running& run = game_session.run;
 
 // Moves to mate from an engine score: a king capture at ply q scores
 // 10000 - 7q for the engine and 7q - 20000 against it.
@@ -257,14 +236,14 @@ Result search(const Limits& limits, const Hooks& hooks) {
     }
   }
   if (engine_board && !hooks.caller_saves_learning) write_learning();
-  last_search_on_engine_board = engine_board;
+  game_session.last_search_on_engine_board = engine_board;
   return result;
 }
 
 int64_t clock_now_ms() { return clock_ms(); }
 
 void save_learning() {
-  if (last_search_on_engine_board) write_learning();
+  if (game_session.last_search_on_engine_board) write_learning();
 }
 
 }  // namespace tamsin::engine
