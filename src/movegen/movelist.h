@@ -43,10 +43,8 @@ struct MoveStore {
 
 inline int block_start(int p) { return p * BLOCK_SIZE; }
 
-// The board with its move store: the move generators (movegen/generate.cpp),
-// the attack tests (movegen/attack.cpp) and the opponent's reply list
-// (movegen/replies.cpp), each declared in its own header's terms there and
-// running on this object's board and store.
+// The board with its move store: the move generators, the attack tests and
+// the opponent's reply list, running on this object's board and store.
 struct MoveGen : Board, MoveStore {
   // Appends one move at a fill index, never past the end of the ply's block
   // (a side with more than 128 pseudo-legal moves loses the surplus).
@@ -61,18 +59,26 @@ struct MoveGen : Board, MoveStore {
   void add_engine_capture();
   void add_opp_capture();
 
-  // ---- movegen/generate.h ----
+  // ---- Generation (movegen/generate.cpp) ----
+  // Whole-side generators: fill the block of `ply`, leave the fill index on the
+  // last filled slot (block start - 1 when empty) and set the king-capture flag.
   void generate_engine_moves();
   void generate_engine_captures();
   void generate_opp_moves();
   void generate_opp_captures();
+  // Quiet moves of every engine piece, then one call of the poll.
   void generate_engine_quiets();
+  // Quiet moves of every opponent piece; no polling.
   void generate_opp_quiets();
+  // Piece generators: append the moves of the piece on `gen_from` at the fill
+  // index, which is left on the next free slot.
   void engine_piece_moves(GenMode mode);
   void opp_piece_moves(GenMode mode);
+  // 1 when the piece generator in the mode of the current ply (captures at or
+  // beyond `depth_limit`, all moves before it) produces from -> to.
   int opp_move_is_generated(int from, int to);
 
-  // ---- movegen/attack.h ----
+  // ---- Attack tests (movegen/attack.cpp) ----
   // Whether a slider on h reaches t along its line with every square between empty.
   bool clear_line(int h, int t) const {
     const int d = direction_of(t - h);
@@ -91,24 +97,43 @@ struct MoveGen : Board, MoveStore {
     if (p == S::pawn || p == S::knight || p == S::king) return true;
     return clear_line(c, t);
   }
+  // Whether any piece of the side attacks t (the attacker found is left as
+  // the ply's hint).
   int opp_attacks_square(int t);
   int engine_attacks_square(int t);
+  // Whether the engine's castling `code` is legal here.
   int castle_allowed(int code);
+  // Whether the piece on c, if it is an opponent (engine) piece, attacks t:
+  // its empty-board reach and, for a rook, bishop or queen, a clear line.
   int opp_piece_attacks(int c, int t);
   int engine_piece_attacks(int c, int t);
 
-  // ---- movegen/replies.h ----
+  // ---- The opponent's replies (movegen/replies.cpp) ----
+  // Rebuilds the piece lists and the reply list for the current board.
   void list_replies();
+  // 1 when (input_from, input_to) is in the reply list.
   int is_listed_reply();
+  // Whether a listed reply is a legal move: it leaves the opponent's king
+  // unattacked, and a castling neither starts from nor passes an attacked
+  // square. The reply list is built from the pseudo-legal generator; a move
+  // that leaves the king to be taken would corrupt the search's king square.
+  // The board is unchanged afterwards.
   bool opponent_reply_legal(int from, int to);
+  // Plays the opponent's listed reply on the board: castling rights, an
+  // en-passant capture's removal of the engine's pawn, then the move itself.
   void apply_opponent_move(int from, int to);
+  // The engine's move update of the castling rights for a piece leaving a square.
   void update_castle_rights(int piece, int from);
+  // An opponent move landing on the engine's corner while its rook stands
+  // there removes that rook's castling right.
   void opponent_move_rights(int to);
+  // The same for a move already on the board that captured `victim` on `to`
+  // (a predicted reply that came true).
   void opponent_capture_rights(int to, int victim);
 
   // The poll run at the end of every generation of the engine's quiet moves
-  // (the search's hooks install it; nothing by default). A plain function
-  // and its argument, so that the generator's hot path pays one indirect call.
+  // (the search worker installs its own; nothing by default). A plain
+  // function and its argument, so the generator's hot path pays one call.
   void (*poll)(void* context) = nullptr;
   void* poll_context = nullptr;
 
