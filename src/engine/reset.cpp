@@ -18,23 +18,7 @@ void no_front_end_reset() {}
 FrontEndReset front_end_reset = no_front_end_reset;
 
 void reset_game_state() {
-  move_number = 0;
-  en_passant_square = 0;
-  book_tries = 2;
-  castle_rights = CASTLE_BOTH_SIDES;
-  clear_position_history();
-  for (auto& t : engine_move_text) t[0] = '\0';
-  for (auto& t : opp_move_text) t[0] = '\0';
-  tt_clear();
-  clear_history_table();
-  input_from = input_to = 0;
-  ply = 1;
-  stop_search = STOP_NONE;
-  pondering = 0;
-  poll_counter = 0;
-#if TAMSIN_DEBUG_CHECKS
-  debug_promoted_pawns = Key{};
-#endif
+  game_worker.reset_game();
   front_end_reset();
 }
 

@@ -4,13 +4,9 @@
 
 namespace tamsin {
 
-// Puts every per-game global back to its value at process start: the move
-// number, castling rights, book probes, the record's move texts, the position
-// history, the transposition and history tables, the reply being read and
-// the search path (ply, stop state, pondering), then runs front_end_reset.
-// No input or output. The settings that outlive a game (time control,
-// pondering on or off), the tables filled at start-up and the learning table
-// (read again at each game start) are left alone.
+// Resets the game's worker (Worker::reset_game: the game's state back to its
+// value at start, the settings that outlive a game kept), then runs
+// front_end_reset. No input or output.
 void reset_game_state();
 
 // The front end's own per-game state, reset last by reset_game_state. The

@@ -14,6 +14,26 @@ Worker::Worker(TranspositionTable& shared_table) : table(&shared_table) {
   poll_context = this;
 }
 
+void Worker::reset_game() {
+  move_number = 0;
+  en_passant_square = 0;
+  book_tries = 2;
+  castle_rights = CASTLE_BOTH_SIDES;
+  clear_position_history();
+  for (auto& t : engine_move_text) t[0] = '\0';
+  for (auto& t : opp_move_text) t[0] = '\0';
+  table->clear();
+  clear_history_table();
+  input_from = input_to = 0;
+  ply = 1;
+  stop_search = STOP_NONE;
+  pondering = 0;
+  poll_counter = 0;
+#if TAMSIN_DEBUG_CHECKS
+  debug_promoted_pawns = Key{};
+#endif
+}
+
 void Worker::poll_trampoline(void* worker) {
   Worker& w = *static_cast<Worker*>(worker);
   if (w.hooks.poll) w.hooks.poll();

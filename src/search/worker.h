@@ -75,6 +75,15 @@ struct Worker : Evaluator, SearchPath, Clock, BookState, LearnTable {
   TranspositionTable* table;
   SearchHooks hooks;
 
+  // Puts the game's state back to its value at the worker's start: the move
+  // number, castling rights, book probes, the record's move texts, the
+  // position history, the transposition and history tables, the reply being
+  // read and the search path (ply, stop state, pondering). No input or
+  // output. The settings that outlive a game (time control, pondering on or
+  // off) and the learning table (read again at each game start) are left
+  // alone.
+  void reset_game();
+
   // ---- search/think.h ----
   // The move for the position on the board: the iterative deepening with the
   // book and the learning table, under the clock; chosen_from / chosen_to.
