@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "core/board.h"
+#include "core/zeroed_array.h"
 
 namespace tamsin {
 
@@ -15,8 +16,8 @@ int64_t system_calendar_seconds();
 // A game's use of the own book: a search worker's own.
 struct BookState {
   // Candidate list of the last probe: one entry per unit of weight.
-  int32_t book_from[BOOK_CAPACITY] = {};
-  int32_t book_to[BOOK_CAPACITY] = {};
+  ZeroedArray<int32_t, BOOK_CAPACITY> book_from;
+  ZeroedArray<int32_t, BOOK_CAPACITY> book_to;
   int32_t book_count = 0;
 
   int32_t book_tries = 2;      // the own book is probed only while nonzero

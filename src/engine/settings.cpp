@@ -45,7 +45,7 @@ bool resize_within(int64_t bytes) {
 }  // namespace
 
 int64_t fixed_table_bytes() {
-  return static_cast<int64_t>(sizeof book_from + sizeof book_to + sizeof attack_bits + sizeof rank_distance +
+  return static_cast<int64_t>(book_from.bytes() + book_to.bytes() + sizeof attack_bits + sizeof rank_distance +
                               sizeof file_distance + sizeof king_tropism + sizeof history + sizeof move_from +
                               sizeof move_to + sizeof move_score + sizeof move_material + sizeof learn_key +
                               sizeof learn_score + sizeof learn_from + sizeof learn_to + sizeof learn_depth +

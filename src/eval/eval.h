@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "core/zeroed_array.h"
 #include "eval/eval_tables.h"
 #include "movegen/movelist.h"
 
@@ -21,8 +22,8 @@ constexpr uint32_t EVAL_CACHE_MASK = EVAL_CACHE_SIZE - 1;
 // The evaluation's caches, a search worker's own.
 struct EvalCaches {
   // Indexed by the low key word AND 0x3ffff; zero at start and never cleared.
-  EvalCacheEntry eval_cache[EVAL_CACHE_SIZE] = {};
-  EvalCacheEntry pawn_cache[EVAL_CACHE_SIZE] = {};
+  ZeroedArray<EvalCacheEntry, EVAL_CACHE_SIZE> eval_cache;
+  ZeroedArray<EvalCacheEntry, EVAL_CACHE_SIZE> pawn_cache;
   // Every computed (not cached) evaluation result.
   int32_t last_score = 0;
 };
