@@ -68,11 +68,12 @@ test-sanitize: deps
 	cmake --build build/asan -j $(JOBS)
 	cd build/asan && ctest --output-on-failure -j $(JOBS)
 
-# The tests that run several threads (ctest label "threads"), built and run
-# under ThreadSanitizer.
+# The tests that run several threads (ctest label "threads": two search
+# workers at once, the UCI session's input thread), built and run under
+# ThreadSanitizer.
 test-tsan: deps
 	cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAMSIN_TSAN=ON >/dev/null
-	cmake --build build/tsan -j $(JOBS) --target tamsin_thread_tests
+	cmake --build build/tsan -j $(JOBS) --target tamsin_thread_tests tamsin
 	cd build/tsan && ctest --output-on-failure -j $(JOBS) -L threads
 
 # The libFuzzer targets of tests/fuzz, 30 seconds each (FUZZ_SECONDS=600 make fuzz by hand).
