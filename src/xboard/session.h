@@ -2,6 +2,7 @@
 // thinking on its own move, pondering, analysing, force mode) and the polls
 // that read input while the engine searches.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -40,9 +41,14 @@ class Session {
   // Taken off every search's time for what the GUI counts beside the search:
   // the pipe, a busy machine's scheduling, the learning file's write.
   static constexpr int64_t kMoveOverheadMs = 50;
+  // Bytes of lines read during the engine's own move past which no more are
+  // read until it has moved.
+  static constexpr size_t kReadAheadBytes = size_t{1} << 20;
   // Depth of the search that guesses the opponent's reply.
   static constexpr int kPredictionDepth = 3;
-  enum class Activity { Waiting, Thinking, Pondering, Analysing, Predicting };
+  // Predicting guesses the reply to ponder on (any line stops it); Hinting
+  // guesses it for "hint" (lines wait for the answer).
+  enum class Activity { Waiting, Thinking, Pondering, Analysing, Predicting, Hinting };
 
   // ---- commands ----
   void new_game();
@@ -65,6 +71,11 @@ class Session {
   // pondering: the search's own guess, else its principal variation, else a
   // shallow search of the opponent's replies.
   void predict_reply(const engine::Result& r, rules::Move played);
+  // The guess of the side to move's best move by a shallow search, as the
+  // prediction; nothing when a line read during it stops it.
+  void guess_reply(Activity activity);
+  // "hint": the move the engine expects from the opponent.
+  void hint();
   void analyse();
   engine::Limits own_limits() const;
   engine::Result search(engine::Limits limits, Activity activity);
@@ -82,6 +93,7 @@ class Session {
   // What one line read during a search does: executed at once, queued for
   // after the search, or the end of the search (with or without a move).
   engine::PollAnswer on_line_in_search(const std::string& line);
+  void queue_line(const std::string& line);
   // Reads one line; false at the end of input (which counts as "quit").
   bool read_line(std::string* line);
   void report(const engine::Report& r);
@@ -89,6 +101,7 @@ class Session {
   Game game_;
   TimeControl clock_;
   std::deque<std::string> queued_;  // lines read during a search, executed after it
+  size_t queued_bytes_ = 0;
   Activity activity_ = Activity::Waiting;
   bool force_ = false;
   int engine_side_ = 1;  // the colour the engine plays when not in force mode
