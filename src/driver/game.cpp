@@ -193,6 +193,10 @@ int engine_main(int argc, char** argv) {
   // commands while the engine may be thinking; the commands themselves say
   // what to do, so the signal is ignored.
   std::signal(SIGINT, SIG_IGN);
+  // A GUI that ends its engine with "quit" and SIGTERM at once gets the
+  // record all the same: the signal ends the input, and the end of input
+  // quits through the same path as "quit".
+  end_input_on_termination();
   install_driver_hooks();
   for (;;) {
     try {

@@ -58,6 +58,8 @@ bool input_line_ready() {
 
 bool input_is_terminal() { return io_system::input_is_terminal(); }
 
+void end_input_on_termination() { io_system::end_input_on_termination(); }
+
 int64_t physical_memory_bytes() { return io_system::physical_memory_bytes(); }
 
 void out(const char* fmt, ...) {
