@@ -13,6 +13,7 @@
 #include "console/commands.h"
 #include "console/console.h"
 #include "console/game_end.h"
+#include "console/hand_over.h"
 #include "console/poll.h"
 #include "console/predict.h"
 #include "console/record.h"
@@ -209,6 +210,8 @@ int engine_main(int argc, char** argv) {
       continue;
     } catch (const ExitProcess& e) {
       return e.status;
+    } catch (const HandOver& h) {
+      return xboard1_entry != nullptr ? xboard1_entry(h.lines) : 0;
     }
   }
 }

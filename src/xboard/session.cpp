@@ -196,6 +196,9 @@ bool Session::dispatch(std::string_view word, std::string_view args) {
   } else if (word == "analyze") {
     analysing_ = true;
   } else if (word == "exit") {
+    // Outside analysis, the old subset's "exit" (the game handed over from
+    // it) still ends the program.
+    if (!analysing_ && protocol_one_) return dispatch("quit", args);
     analysing_ = false;
   } else if (word == ".") {
     // The status line belongs to a running analysis.
@@ -268,7 +271,22 @@ void Session::take_back(int plies) {
 
 void Session::set_side(int side) {
   if (!position_ok_) return;
-  if (game_.side_to_move() != side) game_.pass_move();
+  if (game_.side_to_move() != side) {
+    // A protocol-1 GUI names both colours before "go" ("white", then
+    // "black"): the second word takes the first one's pass back, so the
+    // game keeps its moves instead of starting again from a pass.
+    const bool takes_pass_back = before_pass_ && game_.moves().empty() &&
+                                 rules::to_fen(game_.start_position()) == after_pass_fen_ &&
+                                 before_pass_->side_to_move() == side;
+    if (takes_pass_back) {
+      game_ = *before_pass_;
+      before_pass_.reset();
+    } else {
+      before_pass_ = game_;
+      if (game_.pass_move()) after_pass_fen_ = rules::to_fen(game_.start_position());
+      else before_pass_.reset();
+    }
+  }
   engine_side_ = side ^ 1;
 }
 
@@ -562,6 +580,19 @@ void Session::status_line() {
   const int total = rules::legal_moves(game_.position(), list);
   out_line("stat01: %lld %lld %d %d %d\n", static_cast<long long>((now_ms() - search_start_ms_) / 10),
            static_cast<long long>(last_report_.nodes), last_report_.depth, 0, total);
+}
+
+int run_protocol1(const std::vector<std::string>& lines) {
+  set_chatter_muted(true);
+  set_error_prefix("# ");
+  engine::init();
+  engine::new_game();
+  Session session;
+  session.speak_protocol_one();
+  for (const std::string& line : lines)
+    if (!session.execute(line)) return 0;
+  session.run();
+  return 0;
 }
 
 int run_protocol2() {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,10 @@ class Session {
   // One step of the loop: the next queued line, else the search the state
   // calls for, else one line read (blocking). False once the session ends.
   bool step();
+
+  // A game handed over from the old subset: "exit" outside analysis quits,
+  // as it did there.
+  void speak_protocol_one() { protocol_one_ = true; }
 
   // Ceilings on every search's depth and on "memory" (fuzzing; 0: none).
   void set_ceilings(int depth, int memory_mb) {
@@ -99,6 +104,10 @@ class Session {
   void report(const engine::Report& r);
 
   Game game_;
+  // The game before the last pass of "white" / "black", and the position
+  // that pass started: a pass back to it restores the game with its moves.
+  std::optional<Game> before_pass_;
+  std::string after_pass_fen_;
   TimeControl clock_;
   std::deque<std::string> queued_;  // lines read during a search, executed after it
   size_t queued_bytes_ = 0;
@@ -112,6 +121,7 @@ class Session {
   bool post_ = false;
   bool ponder_on_ = true;
   bool quit_ = false;
+  bool protocol_one_ = false;
   int depth_ceiling_ = 0;
   int memory_ceiling_mb_ = 0;
   // The running search: what the poll decided.
