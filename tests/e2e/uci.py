@@ -337,12 +337,24 @@ def case_files(binary, d):
         check("info string couldn't write chess.txt" in said, f"{end}: record failure not said: {said[-4:]}")
 
 
+def case_long_lines(binary, d):
+    # a reply longer than any output buffer keeps its newline: the next line stands alone
+    e = Engine(binary, d)
+    fen = "x" * 10000
+    e.send(f"position fen {fen}")
+    e.send("isready")
+    got = e.until(lambda l: l.endswith("readyok"))
+    check(got[-1] == "readyok", f"readyok glued to the line before it: ...{got[-1][-40:]!r}")
+    check(any(l.startswith("info string malformed FEN '" + fen + "'") for l in got), "the long FEN's refusal")
+    check(e.quit() == 0, "exit status 0")
+
+
 def main():
     global SLOW
     binary = os.path.abspath(sys.argv[1])
     if len(sys.argv) > 3 and sys.argv[2] == "--slow":
         SLOW = float(sys.argv[3])
-    cases = [case_handshake, case_positions, case_go_forms, case_bestmove_table, case_files]
+    cases = [case_handshake, case_positions, case_go_forms, case_bestmove_table, case_files, case_long_lines]
     for case in cases:
         with tempfile.TemporaryDirectory() as d:
             try:
