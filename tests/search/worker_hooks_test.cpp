@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "fixed_depth_worker.h"
 #include "search/tt.h"
 #include "search/worker.h"
 
@@ -20,14 +21,7 @@ struct OwnWorker : ::testing::Test {
     w = std::make_unique<Worker>(table);
     std::string error;
     ASSERT_TRUE(w->set_position_from_fen(kMiddleGame, WHITE, &error)) << error;
-    w->hooks.output = [this](const char* text) { output += text; };
-    w->learning_file_enabled = false;
-    w->book_tries = 0;
-    w->move_number = 100;
-    w->increment_mode = 1;
-    w->time_left = 1e9;
-    w->allocate_time();
-    w->think_depth_cap = 8;
+    testing_support::set_fixed_depth_search(*w, 8, &output);
   }
 
   TranspositionTable table;

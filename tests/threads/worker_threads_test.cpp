@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "fixed_depth_worker.h"
 #include "search/tt.h"
 #include "search/worker.h"
 
@@ -43,14 +44,7 @@ Outcome search_alone(const Case& c) {
   std::string error;
   o.set_up = w->set_position_from_fen(c.fen, c.engine_colour, &error);
   if (!o.set_up) return o;
-  w->hooks.output = [&o](const char* text) { o.output += text; };
-  w->learning_file_enabled = false;
-  w->book_tries = 0;
-  w->move_number = 100;
-  w->increment_mode = 1;
-  w->time_left = 1e9;
-  w->allocate_time();
-  w->think_depth_cap = kIteration;
+  testing_support::set_fixed_depth_search(*w, kIteration, &o.output);
   w->think();
   o.nodes = w->node_count;
   o.from = w->chosen_from;
