@@ -30,4 +30,38 @@ void console_opponent_move(int from, int to);
 // Starts --board mode's output: the engine's chatter is dropped from here on.
 void start_board_mode();
 
+// The rest is --board mode's own; outside it each call does nothing (false).
+
+// Shows the start of a game: the board, who plays which side, how to enter a
+// move and the time control.
+void show_game_start();
+
+// The words of --board mode that are no moves ("help", "hint", "flip",
+// "resign", "draw", "depth N", "level M B I", "time N", "easy", "hard"):
+// answers and confirms one and returns true; false for any other line.
+bool console_word(const char* line);
+
+// Whether the game is over in the console's position: mate, stalemate,
+// repetition, fifty moves or a dead position by the rules (announced with
+// the result and archived in games.pgn the first time it is seen), or the
+// person's resignation or a draw Tamsin accepted.
+bool console_game_over();
+// Ends the game as unfinished ("*"): Tamsin stops after its 400th move.
+void end_game_unfinished();
+// Reads lines in a game that is over: a move is refused with the game's end
+// as the reason, the other words are answered ("new" and "exit" leave as
+// they always do), until a take-back word, on which it returns.
+void wait_in_ended_game();
+
+// Shows the reply the engine expects (engine squares), which Enter alone then
+// plays; a reply that cannot be shown is not shown.
+void show_expected_reply(int from, int to);
+// Whether Enter alone may play the predicted reply: outside --board mode
+// always, in it only once the reply was shown in the position it is for.
+bool expected_reply_shown();
+
+// Appends the game in progress to games.pgn as unfinished, unless it has no
+// move or was archived as it stands (called when "new" or "exit" leaves it).
+void archive_left_game();
+
 }  // namespace tamsin
