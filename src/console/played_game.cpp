@@ -1,4 +1,4 @@
-#include "driver/played_game.h"
+#include "console/played_game.h"
 
 #include <algorithm>
 #include <cerrno>
