@@ -42,10 +42,14 @@ constexpr const char* kArchiveFile = "games.pgn";
 
 bool flipped = false;  // "flip" turns the board from the person's side
 
-// The reply Enter alone plays, once shown, and the game's length then.
+// The reply Enter alone plays, once shown, and the game's length then; the
+// hint, and the game's length it is for.
 bool expected_shown = false;
 size_t expected_at = 0;
 rules::Move expected_move;
+bool hint_known = false;
+size_t hint_at = 0;
+rules::Move hint_move;
 
 // The score of the search behind the engine's last move (Tamsin's view).
 int32_t move_score = 0;
@@ -231,7 +235,11 @@ void take_console_view(ConsoleView how) {
     if (played_known) played.restart(now);
   }
   view_known = true;
-  if (how == ConsoleView::TakenBack) ended = {};
+  if (how == ConsoleView::TakenBack) {
+    // What the engine judged and expected belongs to a position no longer played.
+    ended = {};
+    move_score_known = hint_known = false;
+  }
   if (!board_mode || how == ConsoleView::Listed) return;
   if (how == ConsoleView::EngineMoved) out("Tamsin plays %s, %s\n", last_move.c_str(), score_text().c_str());
   show_board();
@@ -319,7 +327,8 @@ std::string time_control_text() {
   std::string s;
   if (increment_mode == 1) {
     s = std::to_string(minutes_per_control) + " minutes for the game";
-    if (time_increment != 0) s += " plus " + std::to_string(time_increment) + " seconds a move";
+    if (time_increment != 0)
+      s += " plus " + std::to_string(time_increment) + (time_increment == 1 ? " second a move" : " seconds a move");
   } else {
     s = std::to_string(moves_per_control) + " moves in " + std::to_string(minutes_per_control) + " minutes";
   }
@@ -411,8 +420,8 @@ void offer_draw() {
 }
 
 void give_hint() {
-  if (expected_shown && expected_at == played.plies()) {
-    out("Hint: %s\n", rules::move_to_san(view, expected_move).c_str());
+  if (hint_known && hint_at == played.plies() && rules::is_legal(view, hint_move)) {
+    out("Hint: %s\n", rules::move_to_san(view, hint_move).c_str());
     return;
   }
   out("No hint: Tamsin expects no particular move from you here\n");
@@ -534,14 +543,20 @@ void wait_in_ended_game() {
   }
 }
 
-void show_expected_reply(int from, int to) {
-  if (!board_mode || from == 0 || !view_known || ended.end != GameEnd::None) return;
+void show_expected_reply(int from, int to, int hint_from, int hint_to) {
+  if (!board_mode || !view_known || ended.end != GameEnd::None) return;
   rules::Move move;
-  if (!as_rules_move(from, to, &move)) return;
-  expected_move = move;
-  expected_at = played.plies();
-  expected_shown = true;
-  out("Enter alone plays %s, the move Tamsin expects.\n", rules::move_to_san(view, move).c_str());
+  hint_known = false;
+  if (from != 0 && as_rules_move(from, to, &move)) {
+    expected_move = hint_move = move;
+    expected_at = hint_at = played.plies();
+    expected_shown = hint_known = true;
+    out("Enter alone plays %s, the move Tamsin expects.\n", rules::move_to_san(view, move).c_str());
+  } else if (hint_from != 0 && move_score_known && as_rules_move(hint_from, hint_to, &move)) {
+    hint_move = move;
+    hint_at = played.plies();
+    hint_known = true;
+  }
 }
 
 bool expected_reply_shown() { return !board_mode || (expected_shown && expected_at == played.plies()); }

@@ -53,9 +53,11 @@ void end_game_unfinished();
 // they always do), until a take-back word, on which it returns.
 void wait_in_ended_game();
 
-// Shows the reply the engine expects (engine squares), which Enter alone then
-// plays; a reply that cannot be shown is not shown.
-void show_expected_reply(int from, int to);
+// Shows the reply the engine expects (engine squares, 0 for none), which
+// Enter alone then plays; a reply that cannot be shown is not shown. The
+// hint is that reply, or else (after a searched move) the reply the search
+// expected but does not ponder on, when it is legal.
+void show_expected_reply(int from, int to, int hint_from, int hint_to);
 // Whether Enter alone may play the predicted reply: outside --board mode
 // always, in it only once the reply was shown in the position it is for.
 bool expected_reply_shown();

@@ -200,7 +200,7 @@ void game_loop() {
     input_from = input_to = 0;
     pondering = 1;
     predict_reply();
-    show_expected_reply(pred_from, pred_to);
+    show_expected_reply(pred_from, pred_to, hint_from, hint_to);
     const int predicted_to = pred_to, predicted_victim = pred_from != 0 ? pred_captured : EMPTY;
     ++move_number;
     think();
