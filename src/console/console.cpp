@@ -323,7 +323,7 @@ std::string clock_text(double seconds) {
 
 std::string time_control_text() {
   if (clock_given == 0)
-    return "no clock: Tamsin takes about a tenth of a second a move (\"level 40 5 0\" gives 40 moves in 5 minutes)";
+    return "no clock set: Tamsin moves almost at once (\"level 40 5 0\" gives 40 moves in 5 minutes)";
   std::string s;
   if (increment_mode == 1) {
     s = std::to_string(minutes_per_control) + " minutes for the game";

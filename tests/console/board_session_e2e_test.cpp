@@ -141,7 +141,7 @@ TEST_F(BoardSession, HelpDepthLevelAndTimeMidGame) {
   }
   // The start states the side, the way to move and the time control.
   EXPECT_TRUE(has(r, "You play White, Tamsin plays Black. Type your move (e4, Nf3, O-O or e2e4),"));
-  EXPECT_GE(find(r.out, "Time: no clock: Tamsin takes about a tenth of a second a move (\"level 40 5 0\" gives 40 "
+  EXPECT_GE(find(r.out, "Time: no clock set: Tamsin moves almost at once (\"level 40 5 0\" gives 40 "
                         "moves in 5 minutes)"),
             0);
 }
