@@ -244,8 +244,10 @@ int engine_main(int argc, char** argv) {
   survive_closed_output();
   // A GUI of the old protocol interrupts its engine before "?" and before
   // commands while the engine may be thinking; the commands themselves say
-  // what to do, so the signal is ignored.
-  std::signal(SIGINT, SIG_IGN);
+  // what to do, so the signal is ignored. A person at the --board console
+  // means to stop.
+  if (board_mode) interrupt_ends_input();
+  else std::signal(SIGINT, SIG_IGN);
   install_driver_hooks();
   for (;;) {
     try {

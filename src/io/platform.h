@@ -12,6 +12,13 @@ namespace tamsin {
 // ending the process. Called once at start-up.
 void survive_closed_output();
 
+// For a person at a console: the interrupt key (Ctrl+C) ends the input, so
+// that the engine ends as it does at the end of input, writing its files,
+// once it next reads a line (a move it is thinking about is made first).
+// Where the system cannot do that safely, the key ends the program at once.
+// Called once at start-up instead of ignoring the signal.
+void interrupt_ends_input();
+
 // Forces what was written to f onto the disk. False on failure.
 bool sync_file(std::FILE* f);
 

@@ -1,7 +1,10 @@
 #include "io/platform.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <csignal>
 #include <cstring>
@@ -9,6 +12,34 @@
 namespace tamsin {
 
 void survive_closed_output() { std::signal(SIGPIPE, SIG_IGN); }
+
+namespace {
+
+// Only async-signal-safe calls: standard input becomes /dev/null, whose read
+// is the end of input; a blocked read sees it once it is restarted.
+extern "C" void end_input_on_interrupt(int) {
+  static constexpr char kNote[] = "\nInterrupted: ending as at the end of input\n";
+  const int saved_errno = errno;
+  const int null_fd = ::open("/dev/null", O_RDONLY);
+  if (null_fd >= 0) {
+    ::dup2(null_fd, 0);
+    ::close(null_fd);
+  }
+  if (::write(1, kNote, sizeof kNote - 1) < 0) {
+    // nothing more can be done about a vanished terminal here
+  }
+  errno = saved_errno;
+}
+
+}  // namespace
+
+void interrupt_ends_input() {
+  struct sigaction action {};
+  action.sa_handler = end_input_on_interrupt;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  ::sigaction(SIGINT, &action, nullptr);
+}
 
 bool sync_file(std::FILE* f) { return ::fsync(::fileno(f)) == 0; }
 

@@ -4,10 +4,16 @@
 
 #include <io.h>
 
+#include <csignal>
+
 namespace tamsin {
 
 // Windows has no broken-pipe signal: a write to a closed pipe already fails.
 void survive_closed_output() {}
+
+// The console's reader thread cannot be ended safely from the interrupt, so
+// the key ends the program at once, as for any console program.
+void interrupt_ends_input() { std::signal(SIGINT, SIG_DFL); }
 
 bool sync_file(std::FILE* f) {
   const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(f)));

@@ -6,6 +6,8 @@
 2. --board with searched moves (an empty own book), the engine playing either
    colour: each engine move comes with its score and a diagram, and no
    thinking line or other chatter reaches the person.
+3. Ctrl+C at the --board console's terminal ends the program as "exit" does:
+   status 0, the game in chess.txt and, unfinished, in games.pgn.
 
 usage: console.py BINARY
 """
@@ -101,9 +103,50 @@ def check_board_mode(binary, engine_white):
     print(f"--board, engine {side}: {plays[0]} ... {plays[-1]}")
 
 
+def check_interrupt(binary):
+    with tempfile.TemporaryDirectory() as d:
+        pid, fd = pty.fork()
+        if pid == 0:
+            os.chdir(d)
+            os.execve(binary, [binary, "--board"], dict(os.environ, LC_ALL="C"))
+        os.write(fd, b"e4\n")
+        out = b""
+        deadline = time.monotonic() + 60
+        interrupted = False
+        while time.monotonic() < deadline:
+            try:
+                chunk = os.read(fd, 65536)
+            except OSError:
+                break
+            if not chunk:
+                break
+            out += chunk
+            # Once the board after the engine's reply is shown, the person presses Ctrl+C.
+            if not interrupted and b"FEN: " in out.partition(b"Tamsin plays 1... ")[2]:
+                os.write(fd, b"\x03")  # the terminal's interrupt key
+                interrupted = True
+                deadline = time.monotonic() + 10
+        ended, status = os.waitpid(pid, os.WNOHANG)
+        if ended == 0:
+            os.kill(pid, 9)
+            os.waitpid(pid, 0)
+        os.close(fd)
+        text = out.decode("utf-8", "replace")
+        assert interrupted, f"no engine move to interrupt after:\n{text}"
+        assert ended != 0, f"still running 10 s after Ctrl+C:\n{text}"
+        assert os.WIFEXITED(status) and os.WEXITSTATUS(status) == 0, f"status {status}:\n{text}"
+        assert "Interrupted" in text, text
+        record = open(os.path.join(d, "chess.txt")).read()
+        assert "\n1. e2e4 " in record, record
+        archive = open(os.path.join(d, "games.pgn")).read()
+        assert re.search(r"\n1\. e4 \S+ \{Game left unfinished\} \*\n", archive), archive
+    print("--board: Ctrl+C ends as exit does, the game written to chess.txt and games.pgn")
+
+
 def main():
     binary = os.path.abspath(sys.argv[1])
     check_symbols(binary)
+    check_interrupt(binary)
     check_board_mode(binary, engine_white=False)
     check_board_mode(binary, engine_white=True)
     print("console: all checks passed")
