@@ -186,6 +186,14 @@ bool board_mode_keeps(const char* text) {
   return true;
 }
 
+// The text with control characters (a terminal's escape sequences) shown as '?'.
+std::string printable(const char* text) {
+  std::string s(text);
+  for (char& c : s)
+    if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+  return s;
+}
+
 // Lines the engine acts on without a move: the parser's command words and
 // the take-back words (compared as the parser does, by their first letters).
 bool is_engine_word(std::string_view text) {
@@ -241,7 +249,11 @@ void take_console_view(ConsoleView how) {
     move_score_known = hint_known = false;
   }
   if (!board_mode || how == ConsoleView::Listed) return;
-  if (how == ConsoleView::EngineMoved) out("Tamsin plays %s, %s\n", last_move.c_str(), score_text().c_str());
+  if (how == ConsoleView::EngineMoved) {
+    // A mating move needs no score (the search may have scored another line).
+    const std::string how_good = rules::status(view) == rules::Status::Checkmate ? "checkmate" : score_text();
+    out("Tamsin plays %s, %s\n", last_move.c_str(), how_good.c_str());
+  }
   show_board();
 }
 
@@ -301,7 +313,8 @@ void read_console_line(char* line) {
       // coordinate move out of a longer text ("e4e5e").
       if (board_mode && listed) input_from = input_to = 0;
       if (board_mode && !text.empty() && !is_engine_word(text))
-        out("Not a move: %.40s (moves are written e2e4, Nf3, O-O or e8=Q; \"help\" for more)\n", original);
+        out("Not a move: %.40s (moves are written e2e4, Nf3, O-O or e8=Q; \"help\" for more)\n",
+            printable(original).c_str());
       break;
   }
 }
@@ -402,7 +415,11 @@ void end_game(const GameOutcome& outcome) {
   ended = outcome;
   const char* reason = outcome.end == GameEnd::Resigned ? "You resign" : end_reason(outcome.end);
   out("%s: %s\n", reason, result_words(outcome).c_str());
-  out("The game is over: \"new\" starts another, \"undo\" takes back your last move, \"exit\" ends.\n");
+  // With the person to move, the take-back is of their move and Tamsin's.
+  out(view.side == person_side()
+          ? "The game is over: \"new\" starts another, \"undo\" takes back your last move and Tamsin's, \"exit\" "
+            "ends.\n"
+          : "The game is over: \"new\" starts another, \"undo\" takes back your last move, \"exit\" ends.\n");
   archive(outcome);
 }
 

@@ -134,6 +134,10 @@ void read_opponent_move() {
     // the legality test refused leaves the record.
     clear_opp_move_text(move_number);
     read_line_or_quit(line, sizeof line);
+    // The search on the opponent's time may have ended (a depth limit) before
+    // Enter came: in --board mode Enter still plays the move it showed.
+    if (board_mode && line[0] == '\0' && pred_from != 0 && expected_reply_shown())
+      std::snprintf(line, sizeof line, "%s", move_to_text(pred_from, pred_to));
     if (is_take_back_word(line)) {
       stop_search = STOP_TAKE_BACK;
       continue;

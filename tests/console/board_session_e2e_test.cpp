@@ -28,6 +28,31 @@ class BoardSession : public GameE2E {
     return s;
   }
 
+  // The checks of EnterPlaysOnlyTheShownMoveAndHintNamesIt on one session.
+  static void expect_enter_plays_the_shown_move(const EngineRun& r) {
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(has(r, "No hint: Tamsin expects no particular move from you here")) << text(r);
+    // The first Enter (after the book move) played nothing: 2. a3 came next.
+    EXPECT_GE(find(r.out, "Black to move; last move: 2. a3"), 0) << text(r);
+    int played = 0;
+    for (size_t i = 0; i < r.out.size(); ++i) {
+      const std::string& line = r.out[i];
+      if (line.rfind("Enter alone plays ", 0) != 0) continue;
+      const std::string move = line.substr(18, line.find(',') - 18);
+      // The hint and the Enter that follow name and play it, unless the input
+      // ended first.
+      int next = -1;
+      for (size_t k = i; k < r.out.size() && next < 0; ++k)
+        if (r.out[k].rfind("Black to move; last move: ", 0) == 0) next = static_cast<int>(k);
+      if (next < 0) continue;
+      const int hint = find(r.out, "Hint: " + move, static_cast<int>(i));
+      EXPECT_TRUE(hint >= 0 && hint < next) << line << "\n" << text(r);
+      EXPECT_NE(r.out[next].find(". " + move), std::string::npos) << r.out[next] << " after " << line;
+      ++played;
+    }
+    EXPECT_GE(played, 2) << text(r);
+  }
+
   // pgn-extract's output and messages for `args` run in the scratch directory.
   std::string pgn_extract(const std::string& args) {
     const std::string command = "cd '" + dir_ + "' && PATH=\"$PATH:/usr/games\" pgn-extract " + args + " 2>&1";
@@ -48,7 +73,9 @@ TEST_F(BoardSession, FoolsMateIsAnnouncedRefusesMovesAndIsArchived) {
   EXPECT_EQ(r.status, 0);
   const int mate = find(r.out, "Checkmate: Tamsin wins 0-1");
   ASSERT_GE(mate, 0) << text(r);
-  EXPECT_EQ(r.out[mate + 1], "The game is over: \"new\" starts another, \"undo\" takes back your last move, \"exit\" ends.");
+  EXPECT_EQ(r.out[mate + 1],
+            "The game is over: \"new\" starts another, \"undo\" takes back your last move and Tamsin's, \"exit\" ends.");
+  EXPECT_TRUE(has(r, "Tamsin plays 2... Qh4#, checkmate")) << text(r);
   EXPECT_GE(find(r.out, "No more moves: Checkmate, 0-1. Type \"new\", \"undo\" or \"exit\"", mate), 0) << text(r);
   // The take-back after the end goes on with the game from 2. g4's position.
   EXPECT_GE(find(r.out, "FEN: rnbqkbnr/pppp1ppp/8/4p3/8/5P2/PPPPP1PP/RNBQKBNR w KQkq e6 0 2", mate), 0) << text(r);
@@ -150,31 +177,15 @@ TEST_F(BoardSession, HelpDepthLevelAndTimeMidGame) {
 // names it and Enter alone plays it. Before any is shown (after a book move,
 // and while Tamsin still looks for book moves, twice here) Enter does
 // nothing. 2. a3 and 3. h3 are legal whatever Black plays.
+// With "depth 1" the search on the person's time ends before Enter is read.
 TEST_F(BoardSession, EnterPlaysOnlyTheShownMoveAndHintNamesIt) {
-  std::string input = "e4\n\nhint\na3\nh3\n";
-  for (int i = 0; i < 6; ++i) input += "hint\n\n";
-  const EngineRun r = session(BLACK, {"e2e4", "e7e5"}, input + "exit\n");
-  EXPECT_EQ(r.status, 0);
-  EXPECT_TRUE(has(r, "No hint: Tamsin expects no particular move from you here")) << text(r);
-  // The first Enter (after the book move) played nothing: 2. a3 came next.
-  EXPECT_GE(find(r.out, "Black to move; last move: 2. a3"), 0) << text(r);
-  int played = 0;
-  for (size_t i = 0; i < r.out.size(); ++i) {
-    const std::string& line = r.out[i];
-    if (line.rfind("Enter alone plays ", 0) != 0) continue;
-    const std::string move = line.substr(18, line.find(',') - 18);
-    // The hint and the Enter that follow name and play it, unless the input
-    // ended first.
-    int next = -1;
-    for (size_t k = i; k < r.out.size() && next < 0; ++k)
-      if (r.out[k].rfind("Black to move; last move: ", 0) == 0) next = static_cast<int>(k);
-    if (next < 0) continue;
-    const int hint = find(r.out, "Hint: " + move, static_cast<int>(i));
-    EXPECT_TRUE(hint >= 0 && hint < next) << line << "\n" << text(r);
-    EXPECT_NE(r.out[next].find(". " + move), std::string::npos) << r.out[next] << " after " << line;
-    ++played;
+  for (const char* setting : {"", "depth 1\n"}) {
+    SCOPED_TRACE(setting);
+    std::string input = std::string(setting) + "e4\n\nhint\na3\nh3\n";
+    for (int i = 0; i < 6; ++i) input += "hint\n\n";
+    const EngineRun r = session(BLACK, {"e2e4", "e7e5"}, input + "exit\n");
+    expect_enter_plays_the_shown_move(r);
   }
-  EXPECT_GE(played, 2) << text(r);
 }
 
 // A take-back returns to the position as it stood: the same FEN, the same

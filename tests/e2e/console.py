@@ -98,7 +98,7 @@ def check_board_mode(binary, engine_white):
     assert len(plays) >= len(moves), plays
     for l in plays:
         assert re.fullmatch(r"Tamsin plays \d+\.(\.\.)? \S+, (score [+-]\d+\.\d\d for Tamsin|"
-                            r"score: Tamsin (mates|is mated) soon|no score)", l), l
+                            r"score: Tamsin (mates|is mated) soon|no score|checkmate)", l), l
     side = "white" if engine_white else "black"
     print(f"--board, engine {side}: {plays[0]} ... {plays[-1]}")
 
