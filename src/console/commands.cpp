@@ -5,6 +5,7 @@
 
 #include "core/board.h"
 #include "core/notation.h"
+#include "console/command_line.h"
 #include "console/console.h"
 #include "console/game.h"
 #include "console/game_end.h"
@@ -146,6 +147,7 @@ void pregame_handshake() {
     } else if (std::strcmp(line, "go") == 0) {
       engine_colour = engine_colour == WHITE ? BLACK : WHITE;
       setup_position();
+      if (board_mode) out("You play Black, Tamsin plays White.\n");
       return;
     } else {
       build_piece_lists();

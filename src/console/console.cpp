@@ -452,9 +452,7 @@ void print_board_help() {
       "  flip         turns the board round\n"
       "  hint         names the move Tamsin expects from you\n"
       "  undo         takes back your last move and Tamsin's (also: remove)\n"
-      "  go           Tamsin plays the side to move (before the first move: White)\n"
-      "  white        before the first move: go makes Tamsin play Black\n"
-      "  black        before the first move: go makes Tamsin play White\n"
+      "  go           before the first move: Tamsin plays White, you Black\n"
       "  level M B I  time control: M moves in B minutes, or M = 0: B minutes for\n"
       "               the game plus I seconds a move\n"
       "  time N       sets Tamsin's clock to N hundredths of a second\n"
@@ -488,6 +486,9 @@ bool console_word(const char* line) {
     else if (word == "draw") offer_draw();
     else if (!game_started()) out("The game has not started: type your move, or \"go\" to let Tamsin play White\n");
     else end_game({GameEnd::Resigned, win_for(1 - person_side())});
+  } else if ((word == "white" || word == "black") && rest.empty() && !game_started()) {
+    // The older console's "black" then "go" has Black move first; here White does.
+    out("White moves first: type your move to play White, or \"go\" to let Tamsin play White\n");
   } else if (word == "depth") {
     const int n = small_number(rest, 49);
     if (rest == "off") think_depth_cap = 50;

@@ -37,8 +37,10 @@ void start_board_mode();
 void show_game_start();
 
 // The words of --board mode that are no moves ("help", "hint", "flip",
-// "resign", "draw", "depth N", "level M B I", "time N", "easy", "hard"):
-// answers and confirms one and returns true; false for any other line.
+// "resign", "draw", "depth N", "level M B I", "time N", "easy", "hard"; and
+// "white" and "black" before the first move, which are refused there, as
+// White moves first): answers and confirms one and returns true; false for
+// any other line.
 bool console_word(const char* line);
 
 // Whether the game is over in the console's position: mate, stalemate,

@@ -136,6 +136,22 @@ TEST_F(BoardSession, ResignationAndADrawOfferInTheBook) {
   EXPECT_EQ(slurp(dir_ + "/games.pgn").find("[Event", 1), std::string::npos) << "a game without moves was archived";
 }
 
+// "go" hands Tamsin White and says so; the older console's "black", which
+// had Black move first, is refused.
+TEST_F(BoardSession, SidesBeforeTheFirstMove) {
+  const EngineRun r = session(BLACK, {}, "black\ngo\nexit\n");
+  const int refused = find(r.out, "White moves first: type your move to play White, or \"go\" to let Tamsin play White");
+  ASSERT_GE(refused, 0) << text(r);
+  const int sides = find(r.out, "You play Black, Tamsin plays White.", refused);
+  ASSERT_GE(sides, 0) << text(r);
+  bool white_moved = false;
+  for (size_t i = static_cast<size_t>(sides); i < r.out.size(); ++i)
+    white_moved = white_moved || r.out[i].rfind("Tamsin plays 1. ", 0) == 0;
+  EXPECT_TRUE(white_moved) << text(r);
+  // Seen from Black's side once Tamsin has White.
+  EXPECT_TRUE(has(r, "    h g f e d c b a")) << text(r);
+}
+
 // The words a person uses once the game is under way, each confirmed.
 TEST_F(BoardSession, HelpDepthLevelAndTimeMidGame) {
   const EngineRun r = session(BLACK, {"e2e4", "e7e5"},
@@ -145,7 +161,7 @@ TEST_F(BoardSession, HelpDepthLevelAndTimeMidGame) {
   ASSERT_GE(start, 0) << text(r);
   const int help = find(r.out, "or in coordinates (e2e4, e2-e4, e7e8n). Words:", start);
   ASSERT_GE(help, 0) << text(r);
-  for (const char* word : {"Enter", "board", "flip", "hint", "undo", "go", "white", "black", "level M B I", "time N",
+  for (const char* word : {"Enter", "board", "flip", "hint", "undo", "go", "level M B I", "time N",
                            "depth N", "easy, hard", "draw", "resign", "new", "exit, quit", "help"}) {
     bool listed = false;
     for (size_t i = static_cast<size_t>(help); i < r.out.size(); ++i)
