@@ -561,6 +561,13 @@ void wait_in_ended_game() {
   }
 }
 
+bool read_console_line_in_game(char* line) {
+  read_console_line(line);
+  if (!console_game_over()) return false;
+  wait_in_ended_game();
+  return true;
+}
+
 void show_expected_reply(int from, int to, int hint_from, int hint_to) {
   if (!board_mode || !view_known || ended.end != GameEnd::None) return;
   rules::Move move;

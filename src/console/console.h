@@ -55,6 +55,11 @@ void end_game_unfinished();
 // they always do), until a take-back word, on which it returns.
 void wait_in_ended_game();
 
+// read_console_line for a line typed in a game under way; when the line
+// ended the game (a resignation, an accepted draw), waits in the ended game
+// and returns true once the person asked for a take-back.
+bool read_console_line_in_game(char* line);
+
 // Shows the reply the engine expects (engine squares, 0 for none), which
 // Enter alone then plays; a reply that cannot be shown is not shown. The
 // hint is that reply, or else (after a searched move) the reply the search

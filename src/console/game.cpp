@@ -113,12 +113,7 @@ void read_opponent_move() {
         stop_search = STOP_TAKE_BACK;
         continue;
       }
-      read_console_line(line);
-      stop_search = STOP_NONE;
-      if (console_game_over()) {
-        wait_in_ended_game();
-        stop_search = STOP_TAKE_BACK;
-      }
+      stop_search = read_console_line_in_game(line) ? STOP_TAKE_BACK : STOP_NONE;
       continue;
     }
     if (is_listed_reply() && opponent_reply_legal(input_from, input_to)) {
@@ -142,11 +137,7 @@ void read_opponent_move() {
       stop_search = STOP_TAKE_BACK;
       continue;
     }
-    read_console_line(line);
-    if (console_game_over()) {
-      wait_in_ended_game();
-      stop_search = STOP_TAKE_BACK;
-    }
+    if (read_console_line_in_game(line)) stop_search = STOP_TAKE_BACK;
   }
 }
 

@@ -65,11 +65,9 @@ void poll_input() {
       stop_search = STOP_TAKE_BACK;
       return;
     }
-    read_console_line(line);
-    if (console_game_over()) {
-      // Resigned or drawn while the engine pondered: the game waits for a
-      // take-back, which the game loop makes once the search has ended.
-      wait_in_ended_game();
+    if (read_console_line_in_game(line)) {
+      // Resigned or drawn while the engine pondered: the take-back asked for
+      // in the ended game is made once the search has ended.
       stop_search = STOP_TAKE_BACK;
       return;
     }

@@ -24,6 +24,26 @@ CHATTER = ("g is ", "no of legal moves", "CASTLE is ", "Static eval is ", "Assum
 WHITE_KING, BLACK_KING = "\u2654", "\u265a"
 
 
+def read_terminal(fd, seconds, watch=None):
+    """Reads a pseudo-terminal until it closes or `seconds` pass; `watch`, when
+    given, sees the output after every chunk and returns a new number of
+    seconds to wait from then on (or None to keep the deadline)."""
+    out = b""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        try:
+            chunk = os.read(fd, 65536)
+        except OSError:
+            break
+        if not chunk:
+            break
+        out += chunk
+        more = watch(out) if watch else None
+        if more is not None:
+            deadline = time.monotonic() + more
+    return out
+
+
 def at_terminal(binary, locale, lines):
     """Runs the binary on a pseudo-terminal; returns everything it printed."""
     with tempfile.TemporaryDirectory() as d:
@@ -33,16 +53,7 @@ def at_terminal(binary, locale, lines):
             os.chdir(d)
             os.execve(binary, [binary], env)
         os.write(fd, "".join(l + "\n" for l in lines).encode())
-        out = b""
-        deadline = time.monotonic() + 60
-        while time.monotonic() < deadline:
-            try:
-                chunk = os.read(fd, 65536)
-            except OSError:
-                break
-            if not chunk:
-                break
-            out += chunk
+        out = read_terminal(fd, 60)
         os.waitpid(pid, 0)
         os.close(fd)
         return out.decode("utf-8", "replace")
@@ -110,23 +121,23 @@ def check_interrupt(binary):
             os.chdir(d)
             os.execve(binary, [binary, "--board"], dict(os.environ, LC_ALL="C"))
         os.write(fd, b"e4\n")
-        out = b""
-        deadline = time.monotonic() + 60
-        interrupted = False
-        while time.monotonic() < deadline:
-            try:
-                chunk = os.read(fd, 65536)
-            except OSError:
-                break
-            if not chunk:
-                break
-            out += chunk
+        interrupted = []
+
+        def press_ctrl_c(out):
             # Once the board after the engine's reply is shown, the person presses Ctrl+C.
-            if not interrupted and b"FEN: " in out.partition(b"Tamsin plays 1... ")[2]:
-                os.write(fd, b"\x03")  # the terminal's interrupt key
-                interrupted = True
-                deadline = time.monotonic() + 10
-        ended, status = os.waitpid(pid, os.WNOHANG)
+            if interrupted or b"FEN: " not in out.partition(b"Tamsin plays 1... ")[2]:
+                return None
+            os.write(fd, b"\x03")  # the terminal's interrupt key
+            interrupted.append(True)
+            return 10
+
+        out = read_terminal(fd, 60, press_ctrl_c)
+        ended, status = 0, 0
+        for _ in range(100):  # the terminal closes as the program ends
+            ended, status = os.waitpid(pid, os.WNOHANG)
+            if ended:
+                break
+            time.sleep(0.05)
         if ended == 0:
             os.kill(pid, 9)
             os.waitpid(pid, 0)
