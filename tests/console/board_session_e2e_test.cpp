@@ -101,6 +101,27 @@ TEST_F(BoardSession, FoolsMateIsAnnouncedRefusesMovesAndIsArchived) {
   EXPECT_NE(pgn_extract("-r games.pgn").find("3 games matched out of 3"), std::string::npos);
 }
 
+// The person mates: Tamsin, to move, makes no move; undo takes back the
+// person's mating move only, and the game goes on from there.
+TEST_F(BoardSession, ThePersonsMateEndsTheGameBeforeTamsinMoves) {
+  const EngineRun r = session(WHITE, {"f2f3", "e7e5", "g2g4"}, "e5\nQh4\nNf6\nundo\nd5\nexit\n");
+  EXPECT_EQ(r.status, 0);
+  const int mate = find(r.out, "Checkmate: you win 0-1");
+  ASSERT_GE(mate, 0) << text(r);
+  EXPECT_EQ(r.out[mate + 1], "The game is over: \"new\" starts another, \"undo\" takes back your last move, \"exit\" ends.");
+  EXPECT_TRUE(has(r, "No more moves: Checkmate, 0-1. Type \"new\", \"undo\" or \"exit\"")) << text(r);
+  EXPECT_GE(find(r.out, "Black to move; last move: 2. g4", mate), 0) << text(r);
+  EXPECT_GE(find(r.out, "White to move; last move: 2... d5", mate), 0) << text(r);
+  // Tamsin answered 2... d5 with a move of its own, and resigned nothing.
+  bool moved = false;
+  for (size_t i = static_cast<size_t>(mate); i < r.out.size(); ++i) moved = moved || r.out[i].rfind("Tamsin plays 3. ", 0) == 0;
+  EXPECT_TRUE(moved) << text(r);
+  EXPECT_FALSE(has(r, "resign"));
+  const std::string archive = slurp(dir_ + "/games.pgn");
+  EXPECT_NE(archive.find("[White \"Tamsin "), std::string::npos) << archive;
+  EXPECT_NE(archive.find("1. f3 e5 2. g4 Qh4# {Checkmate} 0-1"), std::string::npos) << archive;
+}
+
 // The knights go out and back until the start position stands a third time:
 // by Tamsin's move when it plays Black, by the person's when it plays White.
 const std::vector<std::string> kKnights = {"g1f3", "g8f6", "f3g1", "f6g8", "g1f3", "g8f6", "f3g1", "f6g8"};
