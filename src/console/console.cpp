@@ -498,6 +498,8 @@ bool console_word(const char* line) {
   } else if (word == "level" && !rest.empty()) {
     read_level(std::string(text).c_str());
     out("Time control: %s\n", time_control_text().c_str());
+    if (rest.find(':') != std::string_view::npos)
+      out("(the console reads the base in whole minutes: \"level 40 0:30 0\" is 40 moves in 0 minutes)\n");
   } else if (word == "time" && !rest.empty()) {
     std::string copy(text);
     driver_command("time", copy.data());
