@@ -31,29 +31,31 @@ rules::Position view;
 bool view_known = false;
 std::string last_move;  // "1. e4" style, or the record's coordinate text
 
-// --board mode's game: every move since the start as the rules see it
-// (`played_known` false once a move could not be followed), how it ended,
-// and the game's length when it was last appended to the archive.
-PlayedGame played;
-bool played_known = false;
-GameOutcome ended;
-size_t archived_at = SIZE_MAX;
+// What the console knows of the game beside the engine's board: every move
+// since the start as the rules see it (`played_known` false once a move
+// could not be followed), how it ended, the game's length when it was last
+// appended to the archive, the reply Enter alone plays once shown and the
+// hint (each with the game's length it is for), and the score of the search
+// behind the engine's last move (Tamsin's view). A new game resets it.
+struct ConsoleGame {
+  PlayedGame played;
+  bool played_known = false;
+  GameOutcome ended;
+  size_t archived_at = SIZE_MAX;
+  bool expected_shown = false;
+  size_t expected_at = 0;
+  rules::Move expected_move;
+  bool hint_known = false;
+  size_t hint_at = 0;
+  rules::Move hint_move;
+  int32_t move_score = 0;
+  bool move_score_known = false;
+};
+// The process's one console.
+ConsoleGame game;
 constexpr const char* kArchiveFile = "games.pgn";
 
-bool flipped = false;  // "flip" turns the board from the person's side
-
-// The reply Enter alone plays, once shown, and the game's length then; the
-// hint, and the game's length it is for.
-bool expected_shown = false;
-size_t expected_at = 0;
-rules::Move expected_move;
-bool hint_known = false;
-size_t hint_at = 0;
-rules::Move hint_move;
-
-// The score of the search behind the engine's last move (Tamsin's view).
-int32_t move_score = 0;
-bool move_score_known = false;
+bool flipped = false;  // "flip" turns the board from the person's side, for the session
 
 // The score of the deepest iteration printed for the engine's current
 // search, kept by --board mode's output filter; `score_known` is false for
@@ -208,10 +210,10 @@ bool is_engine_word(std::string_view text) {
 void take_console_view(ConsoleView how) {
   rules::Position now;
   if (!board_as_position(&now)) {
-    view_known = played_known = false;
+    view_known = game.played_known = false;
     return;
   }
-  expected_shown = false;
+  game.expected_shown = false;
   // After the engine's move the console's position follows that move, which
   // keeps the counters, the castling rights and the en-passant square as the
   // rules have them; otherwise it is read from the board afresh.
@@ -220,33 +222,33 @@ void take_console_view(ConsoleView how) {
   if (how == ConsoleView::EngineMoved && engine_colour == WHITE && move_number == 1) {
     view = rules::start_position();
     view_known = true;
-    played.restart(view);
-    played_known = true;
+    game.played.restart(view);
+    game.played_known = true;
   }
   rules::Move move;
   if (how == ConsoleView::EngineMoved && view_known && move_between(view, now, &move)) {
     last_move = numbered_move(view, move);
     rules::make_move(view, move);
-    if (played_known) played.play(move);
-    move_score = reported_score;
-    move_score_known = score_known;
-  } else if (how == ConsoleView::TakenBack && played_known &&
-             (played.keep_first(record_plies()), played.current().side == now.side) &&
-             std::memcmp(played.current().sq, now.sq, sizeof now.sq) == 0) {
+    if (game.played_known) game.played.play(move);
+    game.move_score = reported_score;
+    game.move_score_known = score_known;
+  } else if (how == ConsoleView::TakenBack && game.played_known &&
+             (game.played.keep_first(record_plies()), game.played.current().side == now.side) &&
+             std::memcmp(game.played.current().sq, now.sq, sizeof now.sq) == 0) {
     // A take-back returns to a position of the game, counters and all.
-    view = played.current();
-    last_move = played.numbered_last_move();
+    view = game.played.current();
+    last_move = game.played.numbered_last_move();
   } else {
     last_move = record_last_move();
     view = now;
-    played_known = how == ConsoleView::Listed;
-    if (played_known) played.restart(now);
+    game.played_known = how == ConsoleView::Listed;
+    if (game.played_known) game.played.restart(now);
   }
   view_known = true;
   if (how == ConsoleView::TakenBack) {
-    // What the engine judged and expected belongs to a position no longer played.
-    ended = {};
-    move_score_known = hint_known = false;
+    // What the engine judged and expected belongs to a position no longer game.played.
+    game.ended = {};
+    game.move_score_known = game.hint_known = false;
   }
   if (!board_mode || how == ConsoleView::Listed) return;
   if (how == ConsoleView::EngineMoved) {
@@ -259,14 +261,14 @@ void take_console_view(ConsoleView how) {
 
 void console_opponent_move(int from, int to) {
   rules::Move move;
-  expected_shown = false;
+  game.expected_shown = false;
   if (!view_known || !as_rules_move(from, to, &move)) {
-    view_known = played_known = false;
+    view_known = game.played_known = false;
     return;
   }
   last_move = numbered_move(view, move);
   rules::make_move(view, move);
-  if (played_known) played.play(move);
+  if (game.played_known) game.played.play(move);
   if (board_mode) show_board();
 }
 
@@ -392,14 +394,14 @@ std::string person_name() {
 }
 
 void archive(const GameOutcome& outcome) {
-  if (!played_known || played.plies() == 0 || archived_at == played.plies()) return;
+  if (!game.played_known || game.played.plies() == 0 || game.archived_at == game.played.plies()) return;
   PgnTags tags;
   tags.date = today();
   const std::string tamsin = std::string("Tamsin ") + kVersionText;
   tags.white = person_side() == 0 ? person_name() : tamsin;
   tags.black = person_side() == 0 ? tamsin : person_name();
   std::string error;
-  if (append_to_file(kArchiveFile, played.pgn(tags, outcome), &error)) archived_at = played.plies();
+  if (append_to_file(kArchiveFile, game.played.pgn(tags, outcome), &error)) game.archived_at = game.played.plies();
   else err("Couldn't add the game to %s: %s\n", kArchiveFile, error.c_str());
 }
 
@@ -412,7 +414,7 @@ std::string result_words(const GameOutcome& outcome) {
 }
 
 void end_game(const GameOutcome& outcome) {
-  ended = outcome;
+  game.ended = outcome;
   const char* reason = outcome.end == GameEnd::Resigned ? "You resign" : end_reason(outcome.end);
   out("%s: %s\n", reason, result_words(outcome).c_str());
   // With the person to move, the take-back is of their move and Tamsin's.
@@ -423,12 +425,12 @@ void end_game(const GameOutcome& outcome) {
   archive(outcome);
 }
 
-bool game_started() { return played_known && played.plies() > 0; }
+bool game_started() { return game.played_known && game.played.plies() > 0; }
 
 void offer_draw() {
   if (!game_started()) {
     out("The game has not started: type your move, or \"go\" to let Tamsin play White\n");
-  } else if (move_score_known && move_score <= kLevelScore) {
+  } else if (game.move_score_known && game.move_score <= kLevelScore) {
     out("Tamsin accepts the draw\n");
     end_game({GameEnd::DrawAgreed, "1/2-1/2"});
   } else {
@@ -437,8 +439,8 @@ void offer_draw() {
 }
 
 void give_hint() {
-  if (hint_known && hint_at == played.plies() && rules::is_legal(view, hint_move)) {
-    out("Hint: %s\n", rules::move_to_san(view, hint_move).c_str());
+  if (game.hint_known && game.hint_at == game.played.plies() && rules::is_legal(view, game.hint_move)) {
+    out("Hint: %s\n", rules::move_to_san(view, game.hint_move).c_str());
     return;
   }
   out("No hint: Tamsin expects no particular move from you here\n");
@@ -472,7 +474,7 @@ bool console_word(const char* line) {
   std::string_view rest;
   const std::string_view text = trimmed(line);
   const std::string_view word = first_word(text, &rest);
-  const bool over = ended.end != GameEnd::None;
+  const bool over = game.ended.end != GameEnd::None;
   if (word == "help" && rest.empty()) {
     print_board_help();
   } else if (word == "hint" && rest.empty()) {
@@ -519,8 +521,7 @@ void show_game_start() {
   view = rules::start_position();
   view_known = true;
   last_move.clear();
-  ended = {};
-  archived_at = SIZE_MAX;
+  game = ConsoleGame{};
   show_board();
   out("You play White, Tamsin plays Black. Type your move (e4, Nf3, O-O or e2e4),\n"
       "\"go\" to let Tamsin play White, or \"help\" for every word.\n");
@@ -529,9 +530,9 @@ void show_game_start() {
 }
 
 bool console_game_over() {
-  if (!board_mode || !played_known) return false;
-  if (ended.end != GameEnd::None) return true;
-  const GameOutcome outcome = played.outcome_by_rules();
+  if (!board_mode || !game.played_known) return false;
+  if (game.ended.end != GameEnd::None) return true;
+  const GameOutcome outcome = game.played.outcome_by_rules();
   if (outcome.end == GameEnd::None) return false;
   end_game(outcome);
   return true;
@@ -548,14 +549,14 @@ void wait_in_ended_game() {
   for (;;) {
     read_line_or_quit(line, sizeof line);
     if (is_take_back_word(line)) {
-      ended = {};
+      game.ended = {};
       return;
     }
     rules::Move move;
     std::string why;
     const std::string_view text = trimmed(line);
     if (read_typed_move(view, text, &move, &why) != PersonMove::NotAMove) {
-      out("No more moves: %s, %s. Type \"new\", \"undo\" or \"exit\"\n", end_reason(ended.end), ended.result);
+      out("No more moves: %s, %s. Type \"new\", \"undo\" or \"exit\"\n", end_reason(game.ended.end), game.ended.result);
       continue;
     }
     read_console_line(line);
@@ -571,26 +572,26 @@ bool read_console_line_in_game(char* line) {
 }
 
 void show_expected_reply(int from, int to, int hint_from, int hint_to) {
-  if (!board_mode || !view_known || ended.end != GameEnd::None) return;
+  if (!board_mode || !view_known || game.ended.end != GameEnd::None) return;
   rules::Move move;
-  hint_known = false;
+  game.hint_known = false;
   if (from != 0 && as_rules_move(from, to, &move)) {
-    expected_move = hint_move = move;
-    expected_at = hint_at = played.plies();
-    expected_shown = hint_known = true;
+    game.expected_move = game.hint_move = move;
+    game.expected_at = game.hint_at = game.played.plies();
+    game.expected_shown = game.hint_known = true;
     out("Enter alone plays %s, the move Tamsin expects.\n", rules::move_to_san(view, move).c_str());
-  } else if (hint_from != 0 && move_score_known && as_rules_move(hint_from, hint_to, &move)) {
-    hint_move = move;
-    hint_at = played.plies();
-    hint_known = true;
+  } else if (hint_from != 0 && game.move_score_known && as_rules_move(hint_from, hint_to, &move)) {
+    game.hint_move = move;
+    game.hint_at = game.played.plies();
+    game.hint_known = true;
   }
 }
 
-bool expected_reply_shown() { return !board_mode || (expected_shown && expected_at == played.plies()); }
+bool expected_reply_shown() { return !board_mode || (game.expected_shown && game.expected_at == game.played.plies()); }
 
 void archive_left_game() {
   if (!board_mode) return;
-  if (ended.end != GameEnd::None && archived_at == played.plies()) return;
+  if (game.ended.end != GameEnd::None && game.archived_at == game.played.plies()) return;
   archive({GameEnd::Unfinished, "*"});
 }
 
