@@ -164,20 +164,16 @@ void game_loop() {
   // B is reached from A, or straight from C when the prediction came true.
   bool prediction_played = false;
   while (move_number < 512) {
-    if (!prediction_played) {
-      ++move_number;
-      if (game_ended_by_persons_move()) {
-        read_opponent_move();
-        continue;
-      }
-      out("g is %d\n", move_number);
-      pondering = 0;
-      think();
-    }
-    if (prediction_played && game_ended_by_persons_move()) {
+    if (!prediction_played) ++move_number;
+    if (game_ended_by_persons_move()) {
       prediction_played = false;
       read_opponent_move();
       continue;
+    }
+    if (!prediction_played) {
+      out("g is %d\n", move_number);
+      pondering = 0;
+      think();
     }
     prediction_played = false;
     play_engine_move();
