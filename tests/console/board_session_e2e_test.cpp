@@ -157,6 +157,23 @@ TEST_F(BoardSession, ResignationAndADrawOfferInTheBook) {
   EXPECT_EQ(slurp(dir_ + "/games.pgn").find("[Event", 1), std::string::npos) << "a game without moves was archived";
 }
 
+// Tamsin accepts a draw when its own search scores the position level or
+// worse for it: here its 1. f3 and 2. g4 (from the book) leave it worse
+// whatever it finds at depth 3. Its book moves carry no score, so an offer
+// before it has searched is declined.
+TEST_F(BoardSession, DrawAcceptedWhenTamsinStandsNoBetter) {
+  const EngineRun r = session(WHITE, {"f2f3", "e7e5", "g2g4"}, "depth 3\ne5\ndraw\nNc6\ndraw\nd6\nexit\n");
+  const int declined = find(r.out, "Tamsin declines the draw and plays on");
+  ASSERT_GE(declined, 0) << text(r);
+  const int accepted = find(r.out, "Tamsin accepts the draw", declined);
+  ASSERT_GE(accepted, 0) << text(r);
+  EXPECT_EQ(r.out[accepted + 1], "Draw agreed: drawn, 1/2-1/2");
+  EXPECT_TRUE(has(r, "No more moves: Draw agreed, 1/2-1/2. Type \"new\", \"undo\" or \"exit\"")) << text(r);
+  const std::string archive = slurp(dir_ + "/games.pgn");
+  EXPECT_NE(archive.find(" Nc6 3. "), std::string::npos) << archive;
+  EXPECT_NE(archive.find("{Draw agreed} 1/2-1/2"), std::string::npos) << archive;
+}
+
 // "go" hands Tamsin White and says so; the older console's "black", which
 // had Black move first, is refused.
 TEST_F(BoardSession, SidesBeforeTheFirstMove) {
