@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 namespace tamsin {
 
@@ -135,6 +137,13 @@ std::string PlayedGame::pgn(const PgnTags& tags, const GameOutcome& outcome) con
 }
 
 bool append_to_file(const std::string& path, const std::string& text, std::string* error) {
+  // A pipe or a device in the file's place could block or swallow the game.
+  std::error_code code;
+  const std::filesystem::file_status status = std::filesystem::status(path, code);
+  if (!code && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+    *error = "not a regular file";
+    return false;
+  }
   // "a+" never truncates, and every write lands at the end of the file.
   std::FILE* f = std::fopen(path.c_str(), "a+b");
   if (f == nullptr) {

@@ -76,7 +76,9 @@ const char* end_reason(GameEnd end);
 // Appends `text` to the file at `path`, creating it when missing: earlier
 // contents are never rewritten or cut, a file whose last line has no end
 // gets one first, and the bytes are flushed to the system before it returns.
-// False (with the reason in *error) when the file cannot be opened or written.
+// False (with the reason in *error) when the file cannot be opened or written,
+// or when something other than a regular file (a pipe, a device, a folder)
+// stands in its place.
 bool append_to_file(const std::string& path, const std::string& text, std::string* error);
 
 }  // namespace tamsin

@@ -1,6 +1,8 @@
 #include "console/played_game.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
@@ -137,9 +139,21 @@ TEST(PlayedGame, AppendKeepsEarlierGamesAndEndsTheirLastLine) {
   std::ofstream(path, std::ios::binary | std::ios::app) << "a line cut short";
   ASSERT_TRUE(append_to_file(path, "game three\n\n", &error)) << error;
   EXPECT_EQ(slurp(path), "game one\n\ngame two\n\na line cut short\ngame three\n\n");
-  // A folder in its place: refused with the reason, and nothing written.
+  // A folder or a pipe in its place: refused with the reason, and nothing
+  // written (a pipe without a reader would block the game).
+  error.clear();
   EXPECT_FALSE(append_to_file(dir.path, "x", &error));
   EXPECT_FALSE(error.empty());
+  const std::string pipe = dir.path + "/pipe.pgn";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  error.clear();
+  EXPECT_FALSE(append_to_file(pipe, "x", &error));
+  EXPECT_EQ(error, "not a regular file");
+  // Through a link to the archive, the archive grows.
+  const std::string link = dir.path + "/link.pgn";
+  ASSERT_EQ(::symlink(path.c_str(), link.c_str()), 0);
+  ASSERT_TRUE(append_to_file(link, "game four\n\n", &error)) << error;
+  EXPECT_EQ(slurp(path), "game one\n\ngame two\n\na line cut short\ngame three\n\ngame four\n\n");
   dir.remove();
 }
 
