@@ -13,6 +13,7 @@
 #include "console/commands.h"
 #include "console/console.h"
 #include "console/game_end.h"
+#include "console/hand_over.h"
 #include "console/poll.h"
 #include "console/predict.h"
 #include "console/record.h"
@@ -235,10 +236,14 @@ int engine_main(int argc, char** argv) {
   survive_closed_output();
   // A GUI of the old protocol interrupts its engine before "?" and before
   // commands while the engine may be thinking; the commands themselves say
-  // what to do, so the signal is ignored. A person at the --board console
-  // means to stop.
-  if (board_mode) interrupt_ends_input();
+  // what to do, so the signal is ignored; a person at the --board console
+  // means to stop, which ends the input as the end of input does. A GUI that
+  // ends its engine with "quit" and SIGTERM at once gets the record all the
+  // same: the signal ends the input, and the end of input quits through the
+  // same path as "quit".
+  if (board_mode) end_input_on_interrupt();
   else std::signal(SIGINT, SIG_IGN);
+  end_input_on_termination();
   install_driver_hooks();
   for (;;) {
     try {
@@ -251,6 +256,8 @@ int engine_main(int argc, char** argv) {
       continue;
     } catch (const ExitProcess& e) {
       return e.status;
+    } catch (const HandOver& h) {
+      return xboard1_entry != nullptr ? xboard1_entry(h.lines) : 0;
     }
   }
 }

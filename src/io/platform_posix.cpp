@@ -1,45 +1,16 @@
 #include "io/platform.h"
 
-#include <fcntl.h>
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-
 #include <csignal>
 #include <cstring>
 
 namespace tamsin {
 
 void survive_closed_output() { std::signal(SIGPIPE, SIG_IGN); }
-
-namespace {
-
-// Only async-signal-safe calls: standard input becomes /dev/null, whose read
-// is the end of input; a blocked read sees it once it is restarted.
-extern "C" void end_input_on_interrupt(int) {
-  static constexpr char kNote[] = "\nInterrupted: ending as at the end of input\n";
-  const int saved_errno = errno;
-  const int null_fd = ::open("/dev/null", O_RDONLY);
-  if (null_fd >= 0) {
-    ::dup2(null_fd, 0);
-    ::close(null_fd);
-  }
-  if (::write(1, kNote, sizeof kNote - 1) < 0) {
-    // nothing more can be done about a vanished terminal here
-  }
-  errno = saved_errno;
-}
-
-}  // namespace
-
-void interrupt_ends_input() {
-  struct sigaction action {};
-  action.sa_handler = end_input_on_interrupt;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  ::sigaction(SIGINT, &action, nullptr);
-}
 
 bool sync_file(std::FILE* f) { return ::fsync(::fileno(f)) == 0; }
 
@@ -65,6 +36,29 @@ void follow_links(const char* path, char* out, size_t size) {
     if (std::strlen(next) >= size) return;
     std::snprintf(out, size, "%s", next);
   }
+}
+
+bool may_replace(const char* path) {
+  struct stat st;
+  if (::stat(path, &st) != 0) return errno == ENOENT;
+  return S_ISREG(st.st_mode);
+}
+
+std::vector<std::string> folder_entries(const char* folder) {
+  std::vector<std::string> names;
+  DIR* dir = ::opendir(folder);
+  if (dir == nullptr) return names;
+  while (const struct dirent* e = ::readdir(dir))
+    if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.emplace_back(e->d_name);
+  ::closedir(dir);
+  return names;
+}
+
+long process_id() { return static_cast<long>(::getpid()); }
+
+bool process_alive(long pid) {
+  if (pid <= 0 || pid != static_cast<long>(static_cast<pid_t>(pid))) return true;
+  return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
 }
 
 std::string executable_path() {
