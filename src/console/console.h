@@ -1,6 +1,7 @@
 // The console for a person: the word "board" (the position as a diagram),
 // standard algebraic moves in every mode, and the --board mode, which shows
-// the diagram after every move and keeps the engine's chatter out.
+// the diagram after every move, keeps the engine's chatter out, has words of
+// its own and announces and archives the game's end.
 #pragma once
 
 namespace tamsin {
@@ -11,8 +12,11 @@ enum class ConsoleView { Listed, EngineMoved, TakenBack };
 // Takes the board, just given its reply list, as the position the opponent
 // is to move in. Called after every list_replies of the game driver: the
 // opponent's lines are read against this position even while the search
-// (thinking on the opponent's time) has the board. In --board mode, after
-// the engine's move or a take-back, shows the move and the diagram.
+// (thinking on the opponent's time) has the board. The game since its start
+// is followed move by move, so a take-back returns to a position of the game
+// as it stood (counters, and the last move in standard notation). In --board
+// mode, after the engine's move or a take-back, shows the move and the
+// diagram.
 void take_console_view(ConsoleView how);
 
 // Reads a line the opponent typed where a move may come: the move parser
