@@ -10,8 +10,6 @@
 
 namespace tamsin {
 
-bool board_mode = false;
-
 namespace {
 
 const char* installed_data_dir() {
@@ -36,7 +34,7 @@ void print_usage() {
 
 }  // namespace
 
-int read_command_line(int argc, char** argv) {
+int read_command_line(int argc, char** argv, bool* board_mode) {
   const char* installed = installed_data_dir();
   book_install_dir = installed[0] != '\0' ? installed : nullptr;
   if (argc < 2 || argv[1][0] != '-') return kKeepPlaying;
@@ -50,7 +48,7 @@ int read_command_line(int argc, char** argv) {
     return 0;
   }
   if (std::strcmp(option, "--board") == 0) {
-    board_mode = true;
+    *board_mode = true;
     return kKeepPlaying;
   }
   return 0;

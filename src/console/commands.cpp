@@ -106,23 +106,18 @@ void driver_command(const char* word, char* text) {
   }
 }
 
-ProtocolEntry uci_entry = nullptr;
-ProtocolEntry xboard2_entry = nullptr;
-
-void pregame_handshake() {
-  opponent_moved_first = false;
+FrontEnd pregame_handshake(ConsoleSession& session) {
+  session.game.opponent_moved_first = false;
   engine_colour = BLACK;
   setup_position();
   char line[LINE_SIZE];
-  static bool first_line = true;
   for (;;) {
     read_line_or_quit(line, sizeof line);
-    if (first_line) {
-      first_line = false;
-      if (uci_entry != nullptr && std::strcmp(line, "uci") == 0) throw ExitProcess{uci_entry()};
+    if (!session.first_line_read) {
+      session.first_line_read = true;
+      if (std::strcmp(line, "uci") == 0) return FrontEnd::Uci;
     }
-    if (xboard2_entry != nullptr && std::strncmp(line, "protover ", 9) == 0 && read_int(line + 9) >= 2)
-      throw ExitProcess{xboard2_entry()};
+    if (std::strncmp(line, "protover ", 9) == 0 && read_int(line + 9) >= 2) return FrontEnd::Xboard2;
     if (std::strncmp(line, "level", 5) == 0) {
       read_level(line);
     } else if (std::strncmp(line, "quit", 4) == 0) {
@@ -140,19 +135,19 @@ void pregame_handshake() {
     } else if (std::strcmp(line, "go") == 0) {
       engine_colour = engine_colour == WHITE ? BLACK : WHITE;
       setup_position();
-      return;
+      return FrontEnd::Console;
     } else {
       build_piece_lists();
       list_replies();
-      take_console_view(ConsoleView::Listed);
+      take_console_view(session, ConsoleView::Listed);
       record_position();
-      read_console_line(line);
+      read_console_line(session, line);
       if (is_listed_reply() && opponent_reply_legal(input_from, input_to)) {
         copy_move_text(opp_move_text[1], move_to_text(input_from, input_to));
-        console_opponent_move(input_from, input_to);
+        console_opponent_move(session, input_from, input_to);
         apply_opponent_move(input_from, input_to);
-        opponent_moved_first = true;
-        return;
+        session.game.opponent_moved_first = true;
+        return FrontEnd::Console;
       }
     }
   }

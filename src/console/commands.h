@@ -2,11 +2,20 @@
 // pre-game handshake that reads them until the engine is to move.
 #pragma once
 
+#include "console/session.h"
+
 namespace tamsin {
 
+// The front end that plays the session: the console (with the old xboard
+// subset), or the one a handshake line hands the rest of the session to.
+enum class FrontEnd { Console, Uci, Xboard2 };
+
 // Pre-game handshake: reads lines until the engine is to move (after "go" or
-// the opponent's first move). Sets engine_colour and the board.
-void pregame_handshake();
+// the opponent's first move). Sets engine_colour and the board. Returns
+// FrontEnd::Uci when the process's first line is "uci" and FrontEnd::Xboard2
+// on a line "protover N" with N >= 2, right after reading that line; the
+// console then plays no more.
+FrontEnd pregame_handshake(ConsoleSession& session);
 // The parser's command words (installed as command_handler).
 void driver_command(const char* word, char* text);
 void print_help();

@@ -13,6 +13,7 @@
 #include "console/command_line.h"
 #include "console/move_input.h"
 #include "console/record.h"
+#include "console/session.h"
 #include "io/io.h"
 #include "movegen/replies.h"
 #include "rules/chess.h"
@@ -21,19 +22,9 @@ namespace tamsin {
 
 namespace {
 
-rules::Position view;
-bool view_known = false;
-std::string last_move;  // "1. e4" style, or the record's coordinate text
-
-// The score of the deepest iteration printed for the engine's current
-// search, kept by --board mode's output filter; `score_known` is false for
-// a book move and before the first iteration.
-int32_t reported_score = 0;
-bool score_known = false;
-
 // The engine square (or castling code) text as a move of the console's
 // position: the promotion letter comes from the parser's promotion piece.
-bool as_rules_move(int from, int to, rules::Move* move) {
+bool as_rules_move(const rules::Position& view, int from, int to, rules::Move* move) {
   std::string text = move_to_text(from, to);
   if (text.size() == 4) {
     const int sq = rules::parse_square(text.substr(0, 2)), target = rules::parse_square(text.substr(2, 2));
@@ -95,13 +86,14 @@ bool move_between(const rules::Position& before, const rules::Position& after, r
   return false;
 }
 
-void show_board() {
-  if (!view_known) return;
-  out("%s", board_diagram(view, terminal_shows_symbols(), last_move).c_str());
+void show_board(const ShownPosition& shown) {
+  if (!shown.known) return;
+  out("%s", board_diagram(shown.position, terminal_shows_symbols(), shown.last_move).c_str());
 }
 
-std::string score_text() {
-  if (!score_known) return last_book_move == move_number ? "book move" : "no score";
+std::string score_text(const BoardModeFilter& filter) {
+  const int32_t reported_score = filter.reported_score;
+  if (!filter.score_known) return last_book_move == move_number ? "book move" : "no score";
   if (reported_score > 8000) return "score: Tamsin mates soon";
   if (reported_score < -8000) return "score: Tamsin is mated soon";
   char s[32];
@@ -125,10 +117,18 @@ bool is_thinking_line(const char* text, int32_t* score, bool* scored) {
   return true;
 }
 
-// What --board mode keeps of the engine's output: its moves, result lines,
-// answers to commands and the console's own lines; not the progress of its
-// searches and its other remarks.
-bool board_mode_keeps(const char* text) {
+// Lines the engine acts on without a move: the parser's command words and
+// the take-back words (compared as the parser does, by their first letters).
+bool is_engine_word(std::string_view text) {
+  static constexpr const char* kWords[] = {"exit", "quit", "help", "new", "time", "easy", "hard", "undo", "remove"};
+  for (const char* word : kWords)
+    if (text.substr(0, std::strlen(word)) == word) return true;
+  return false;
+}
+
+}  // namespace
+
+bool BoardModeFilter::keeps(const char* text) {
   static constexpr const char* kChatter[] = {
       "g is ", "CASTLE is ", "Static eval is ", "Assumed ", "\nPlease enter your move", "You're playing ",
       "making move straight away", "Only one move..", "Erk! Max search depth",
@@ -149,21 +149,12 @@ bool board_mode_keeps(const char* text) {
   return true;
 }
 
-// Lines the engine acts on without a move: the parser's command words and
-// the take-back words (compared as the parser does, by their first letters).
-bool is_engine_word(std::string_view text) {
-  static constexpr const char* kWords[] = {"exit", "quit", "help", "new", "time", "easy", "hard", "undo", "remove"};
-  for (const char* word : kWords)
-    if (text.substr(0, std::strlen(word)) == word) return true;
-  return false;
-}
-
-}  // namespace
-
-void take_console_view(ConsoleView how) {
+void take_console_view(ConsoleSession& session, ConsoleView how) {
+  ShownPosition& shown = session.game.shown;
+  rules::Position& view = shown.position;
   rules::Position now;
   if (!board_as_position(&now)) {
-    view_known = false;
+    shown.known = false;
     return;
   }
   // After the engine's move the console's position follows that move, which
@@ -173,34 +164,38 @@ void take_console_view(ConsoleView how) {
   // which no reply list was built for.
   if (how == ConsoleView::EngineMoved && engine_colour == WHITE && move_number == 1) {
     view = rules::start_position();
-    view_known = true;
+    shown.known = true;
   }
   rules::Move move;
-  if (how == ConsoleView::EngineMoved && view_known && move_between(view, now, &move)) {
-    last_move = numbered_move(view, move);
+  if (how == ConsoleView::EngineMoved && shown.known && move_between(view, now, &move)) {
+    shown.last_move = numbered_move(view, move);
     rules::make_move(view, move);
   } else {
-    last_move = record_last_move();
+    shown.last_move = record_last_move();
     view = now;
   }
-  view_known = true;
-  if (!board_mode || how == ConsoleView::Listed) return;
-  if (how == ConsoleView::EngineMoved) out("Tamsin plays %s, %s\n", last_move.c_str(), score_text().c_str());
-  show_board();
+  shown.known = true;
+  if (!session.board_mode || how == ConsoleView::Listed) return;
+  if (how == ConsoleView::EngineMoved)
+    out("Tamsin plays %s, %s\n", shown.last_move.c_str(), score_text(session.filter).c_str());
+  show_board(shown);
 }
 
-void console_opponent_move(int from, int to) {
+void console_opponent_move(ConsoleSession& session, int from, int to) {
+  ShownPosition& shown = session.game.shown;
   rules::Move move;
-  if (!view_known || !as_rules_move(from, to, &move)) {
-    view_known = false;
+  if (!shown.known || !as_rules_move(shown.position, from, to, &move)) {
+    shown.known = false;
     return;
   }
-  last_move = numbered_move(view, move);
-  rules::make_move(view, move);
-  if (board_mode) show_board();
+  shown.last_move = numbered_move(shown.position, move);
+  rules::make_move(shown.position, move);
+  if (session.board_mode) show_board(shown);
 }
 
-void read_console_line(char* line) {
+void read_console_line(ConsoleSession& session, char* line) {
+  const bool board_mode = session.board_mode;
+  const ShownPosition& shown = session.game.shown;
   char original[LINE_SIZE];
   std::snprintf(original, sizeof original, "%s", line);
   parse_move(line, &input_from, &input_to);
@@ -209,13 +204,13 @@ void read_console_line(char* line) {
 
   const std::string_view text = trimmed(original);
   if (!listed && text == "board") {
-    show_board();
+    show_board(shown);
     return;
   }
-  if (!view_known) return;
+  if (!shown.known) return;
   rules::Move move;
   std::string why;
-  switch (read_person_move(view, text, &move, &why)) {
+  switch (read_person_move(shown.position, text, &move, &why)) {
     case PersonMove::Accepted:
       if (!listed) {
         char coordinates[8];
@@ -239,6 +234,6 @@ void read_console_line(char* line) {
   }
 }
 
-void start_board_mode() { set_output_filter(board_mode_keeps); }
+void start_board_mode(ConsoleSession& session) { set_output_filter(&session.filter); }
 
 }  // namespace tamsin

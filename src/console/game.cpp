@@ -32,9 +32,11 @@ namespace tamsin {
 
 namespace {
 
-void game_start() {
+// Starts a game; returns the front end the handshake hands the session to.
+FrontEnd game_start(ConsoleSession& session) {
   out("Welcome to the chess playing program Tamsin\n");
   reset_game_state();
+  session.game = ConsoleGame{};
   input_unwatched_from_now();
   read_learning();
   init_distance_tables();
@@ -44,13 +46,15 @@ void game_start() {
   init_attack_tables();
   convert_user_book();
   castle_rights = CASTLE_BOTH_SIDES;  // the user book's conversion plays moves
-  pregame_handshake();
+  const FrontEnd next = pregame_handshake(session);
+  if (next != FrontEnd::Console) return next;
   compute_keys();
   allocate_time();
+  return FrontEnd::Console;
 }
 
 // Plays the engine's chosen move (game loop step B).
-void play_engine_move() {
+void play_engine_move(ConsoleSession& session) {
   allocate_time();
   bool promotion = false;
   if (chosen_from > 128) {
@@ -97,27 +101,27 @@ void play_engine_move() {
   record_position();
   compute_keys();
   list_replies();
-  take_console_view(ConsoleView::EngineMoved);
+  take_console_view(session, ConsoleView::EngineMoved);
 }
 
 // Reads and plays the opponent's move (game loop step E).
-void read_opponent_move() {
+void read_opponent_move(ConsoleSession& session) {
   char line[LINE_SIZE];
   for (;;) {
     if (stop_search == STOP_TAKE_BACK) {
-      take_back_pair();
+      take_back_pair(session);
       read_line_or_quit(line, sizeof line);
       if (is_take_back_word(line)) {
         stop_search = STOP_TAKE_BACK;
         continue;
       }
-      read_console_line(line);
+      read_console_line(session, line);
       stop_search = STOP_NONE;
       continue;
     }
     if (is_listed_reply() && opponent_reply_legal(input_from, input_to)) {
       store_opp_move_text(move_number);
-      console_opponent_move(input_from, input_to);
+      console_opponent_move(session, input_from, input_to);
       apply_opponent_move(input_from, input_to);
       write_learning();
       halve_history();
@@ -129,11 +133,12 @@ void read_opponent_move() {
     clear_opp_move_text(move_number);
     read_line_or_quit(line, sizeof line);
     if (is_take_back_word(line)) stop_search = STOP_TAKE_BACK;
-    else read_console_line(line);
+    else read_console_line(session, line);
   }
 }
 
-void game_loop() {
+void game_loop(ConsoleSession& session) {
+  Prediction& pred = session.game.prediction;
   // B is reached from A, or straight from C when the prediction came true.
   bool prediction_played = false;
   while (move_number < 512) {
@@ -144,14 +149,14 @@ void game_loop() {
       think();
     }
     prediction_played = false;
-    play_engine_move();
+    play_engine_move(session);
 
     // C. Think on the opponent's time, in the position after the predicted
     // reply. No move has been read for this position yet.
     input_from = input_to = 0;
     pondering = 1;
-    predict_reply();
-    const int predicted_to = pred_to, predicted_victim = pred_from != 0 ? pred_captured : EMPTY;
+    predict_reply(pred);
+    const int predicted_to = pred.to, predicted_victim = pred.from != 0 ? pred.captured : EMPTY;
     ++move_number;
     think();
     --move_number;
@@ -164,47 +169,56 @@ void game_loop() {
       prediction_played = true;
       continue;
     }
-    take_back_prediction();  // D
-    read_opponent_move();    // E
+    take_back_prediction(pred);  // D
+    read_opponent_move(session);  // E
   }
 }
 
 }  // namespace
 
-void reset_driver_state() {
-  pred_from = pred_to = 0;
-  opponent_moved_first = false;
-}
-
-void install_driver_hooks() {
+void install_console_hooks(ConsoleSession& session) {
   command_handler = driver_command;
-  poll_hook = poll_input;
-  front_end_reset = reset_driver_state;
+  install_console_poll(session);
 }
 
-int engine_main(int argc, char** argv) {
+namespace {
+
+// The hooks that point into the session are taken down when it ends,
+// however it ends: the output unfiltered, the generator's poll a no-op.
+struct HookScope {
+  ~HookScope() {
+    set_output_filter(nullptr);
+    poll_hook = no_poll;
+  }
+};
+
+}  // namespace
+
+ConsoleEnd run_console(ConsoleSession& session, int argc, char** argv) {
   for (int& v : null_move_made) v = 0;
-  const int status = read_command_line(argc, argv);
-  if (status != kKeepPlaying) return status;
-  if (board_mode) start_board_mode();
+  const int status = read_command_line(argc, argv, &session.board_mode);
+  if (status != kKeepPlaying) return {FrontEnd::Console, status};
+  const HookScope hook_scope;
+  if (session.board_mode) start_board_mode(session);
   init_zobrist();
   survive_closed_output();
   // A GUI of the old protocol interrupts its engine before "?" and before
   // commands while the engine may be thinking; the commands themselves say
   // what to do, so the signal is ignored.
   std::signal(SIGINT, SIG_IGN);
-  install_driver_hooks();
+  install_console_hooks(session);
   for (;;) {
     try {
-      game_start();
-      game_loop();
-      return 0;
+      const FrontEnd next = game_start(session);
+      if (next != FrontEnd::Console) return {next, 0};
+      game_loop(session);
+      return {FrontEnd::Console, 0};
     } catch (const RestartGame&) {
       // "new" may come from inside a ponder search: the search path it left
       // is dropped by the game start's reset.
       continue;
     } catch (const ExitProcess& e) {
-      return e.status;
+      return {FrontEnd::Console, e.status};
     }
   }
 }

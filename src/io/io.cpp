@@ -15,13 +15,13 @@ const char* error_prefix = "";
 // Bytes read from the input but not yet handed out as lines.
 LineBuffer pending;
 
-OutputFilter output_filter = nullptr;
+OutputFilter* output_filter = nullptr;
 
-void vwrite(io_system::Stream stream, const char* fmt, va_list ap, OutputFilter keep) {
+void vwrite(io_system::Stream stream, const char* fmt, va_list ap, OutputFilter* filter) {
   char buf[4096];
   const int n = std::vsnprintf(buf, sizeof buf, fmt, ap);
   if (n <= 0) return;
-  if (keep != nullptr && !keep(buf)) return;
+  if (filter != nullptr && !filter->keeps(buf)) return;
   io_system::write_all(stream, buf,
                        static_cast<size_t>(n < static_cast<int>(sizeof buf) ? n : static_cast<int>(sizeof buf) - 1));
 }
@@ -74,7 +74,7 @@ void err(const char* fmt, ...) {
 
 void set_error_prefix(const char* prefix) { error_prefix = prefix; }
 
-void set_output_filter(OutputFilter keep) { output_filter = keep; }
+void set_output_filter(OutputFilter* filter) { output_filter = filter; }
 
 void set_io_fds(int new_in, int new_out, int new_err) {
   io_system::redirect(new_in, new_out, new_err);

@@ -15,6 +15,7 @@
 #include "console/game.h"
 #include "engine/reset.h"
 #include "console/poll.h"
+#include "console/session.h"
 #include "movegen/attack.h"
 #include "movegen/generate.h"
 #include "search/clock.h"
@@ -81,8 +82,10 @@ class SearchFixture : public ::testing::Test {
     init_tables();
     init_history_bonus();
     reset_game_state();
-    // The search's clock and input poll, as the driver installs it.
-    poll_hook = poll_input;
+    // The search's clock and input poll, as the console installs it (for a
+    // session that lasts as long as the test program).
+    static ConsoleSession console_session;
+    install_console_poll(console_session);
     for (int i = 0; i < LEARN_ENTRIES; ++i) learn_key[i] = learn_score[i] = learn_from[i] = learn_to[i] = learn_depth[i] = 0;
     for (int i = 0; i < MAX_PLY; ++i) {
       killer_from[i] = killer_to[i] = 0;
