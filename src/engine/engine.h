@@ -31,6 +31,12 @@ const char* version_text();
 // but the last two of its moves, a new game begins first (new_game(), after
 // the old game's record is written when the record is on).
 int set_position(const rules::Position& start, std::span<const rules::Move> moves);
+// The rule set_position follows: `start` and `moves` continue the game of
+// `game_start` and `game_moves` when the start is the same and the moves
+// keep all of the game's moves but at most its last two (a take-back, or
+// another reply than the one pondered on).
+bool continues_game(const rules::Position& game_start, std::span<const rules::Move> game_moves,
+                    const rules::Position& start, std::span<const rules::Move> moves);
 // Plays one more move; false (nothing changed) when it is not legal.
 bool play(rules::Move move);
 // Takes back the last move; false at the start of the game.

@@ -37,16 +37,15 @@ bool same_position(const rules::Position& a, const rules::Position& b) {
   return rules::to_fen(a) == rules::to_fen(b);
 }
 
-// The same start, and the moves keep all of the game's moves but at most its
-// last two (a take-back, or another reply than the one pondered on).
-bool continues_game(const rules::Position& start, std::span<const rules::Move> moves) {
-  if (!same_position(start, game.start)) return false;
-  size_t shared = 0;
-  while (shared < moves.size() && shared < game.moves.size() && moves[shared] == game.moves[shared]) ++shared;
-  return shared + 2 >= game.moves.size();
-}
-
 }  // namespace
+
+bool continues_game(const rules::Position& game_start, std::span<const rules::Move> game_moves,
+                    const rules::Position& start, std::span<const rules::Move> moves) {
+  if (!same_position(start, game_start)) return false;
+  size_t shared = 0;
+  while (shared < moves.size() && shared < game_moves.size() && moves[shared] == game_moves[shared]) ++shared;
+  return shared + 2 >= game_moves.size();
+}
 
 void init() {
   static const bool keys_ready = (init_zobrist(), true);
@@ -69,7 +68,7 @@ void new_game() {
 }
 
 int set_position(const rules::Position& start, std::span<const rules::Move> moves) {
-  if (!continues_game(start, moves)) {
+  if (!continues_game(game.start, game.moves, start, moves)) {
     write_game_record();
     new_game();
     game.start = start;
