@@ -17,6 +17,7 @@
 #include "io/io.h"
 #include "movegen/replies.h"
 #include "rules/chess.h"
+#include "search/search_state.h"
 
 namespace tamsin {
 
@@ -94,8 +95,8 @@ void show_board(const ShownPosition& shown) {
 std::string score_text(const BoardModeFilter& filter) {
   const int32_t reported_score = filter.reported_score;
   if (!filter.score_known) return last_book_move == move_number ? "book move" : "no score";
-  if (reported_score > 8000) return "score: Tamsin mates soon";
-  if (reported_score < -8000) return "score: Tamsin is mated soon";
+  if (reported_score > MATE_SCORE_THRESHOLD) return "score: Tamsin mates soon";
+  if (reported_score < -MATE_SCORE_THRESHOLD) return "score: Tamsin is mated soon";
   char s[32];
   std::snprintf(s, sizeof s, "score %+.2f for Tamsin", reported_score / 100.0);
   return s;
