@@ -7,7 +7,7 @@
 
 #include "book/book.h"
 #include "core/board.h"
-#include "core/fen.h"
+#include "engine/board_link.h"
 #include "core/notation.h"
 #include "console/board_diagram.h"
 #include "console/command_line.h"
@@ -60,13 +60,10 @@ std::string record_last_move() {
 
 // The engine's board as the rules see it, the opponent to move.
 bool board_as_position(rules::Position* pos) {
-  std::string error;
-  if (!rules::parse_fen(position_to_fen(0), pos, &error)) return false;
-  const int ep = en_passant_square;
-  if (ep >= 41 && ep <= 48 && board[ep] == EMPTY && board[ep + 10] == E_PAWN) {
-    const int real = engine_colour == WHITE ? ep : 119 - ep;
-    pos->ep = rules::square_of(real % 10 - 1, real / 10 - 2);
-  }
+  *pos = engine_board_position(false);
+  // The placement must be one the rules accept (a position the console can
+  // read moves against).
+  if (!rules::settle_position(pos, nullptr)) return false;
   pos->fullmove = engine_colour == WHITE ? move_number : move_number + 1;
   if (pos->fullmove < 1) pos->fullmove = 1;
   return true;

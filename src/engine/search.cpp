@@ -144,7 +144,7 @@ void seam_report(int depth, int score) {
   rules::Position pos = run.root;
   for (int k = 0; k < 63 && pv_from[1][k] != 0 && report.pv_length < 64; ++k) {
     rules::Move m;
-    if (!detail::engine_move_to_rules(pos, pv_from[1][k], pv_to[1][k], &m)) break;
+    if (!engine_move_to_rules(pos, pv_from[1][k], pv_to[1][k], &m)) break;
     report.pv[report.pv_length++] = m;
     rules::make_move(pos, m);
   }
@@ -160,7 +160,7 @@ int seam_root_filter(int end) {
   int kept = 127;
   for (int i = ROOT_BLOCK; i <= end; ++i) {
     rules::Move m;
-    if (!detail::engine_move_to_rules(run.root, move_from[i], move_to[i], &m) || !allowed_move(m)) continue;
+    if (!engine_move_to_rules(run.root, move_from[i], move_to[i], &m) || !allowed_move(m)) continue;
     ++kept;
     std::swap(move_from[kept], move_from[i]);
     std::swap(move_to[kept], move_to[i]);
@@ -175,9 +175,9 @@ int seam_root_filter(int end) {
 rules::Move choose_result_move(const rules::Move* legal, int count, bool engine_board) {
   rules::Move m;
   if (engine_board) {
-    if (detail::engine_move_to_rules(run.root, chosen_from, chosen_to, &m) && allowed_move(m)) return m;
+    if (engine_move_to_rules(run.root, chosen_from, chosen_to, &m) && allowed_move(m)) return m;
     for (int i = ROOT_BLOCK; i <= move_end; ++i)
-      if (detail::engine_move_to_rules(run.root, move_from[i], move_to[i], &m) && allowed_move(m)) return m;
+      if (engine_move_to_rules(run.root, move_from[i], move_to[i], &m) && allowed_move(m)) return m;
   }
   for (int i = 0; i < count; ++i)
     if (allowed_move(legal[i])) return legal[i];
@@ -249,7 +249,7 @@ Result search(const Limits& limits, const Hooks& hooks) {
     rules::Position after = root;
     rules::make_move(after, result.best);
     rules::Move reply;
-    if (detail::engine_move_to_rules(after, pv_from[1][1], pv_to[1][1], &reply)) {
+    if (engine_move_to_rules(after, pv_from[1][1], pv_to[1][1], &reply)) {
       result.has_ponder = true;
       result.ponder = reply;
     }

@@ -10,7 +10,7 @@
 #include "book/book.h"
 #include "book/learn.h"
 #include "core/board.h"
-#include "core/fen.h"
+#include "engine/board_link.h"
 #include "core/notation.h"
 #include "movegen/replies.h"
 #include "console/commands.h"

@@ -9,7 +9,7 @@
 
 #include "book/learn.h"
 #include "core/board.h"
-#include "core/fen.h"
+#include "engine/board_link.h"
 #include "core/geometry.h"
 #include "core/notation.h"
 #include "console/game.h"
