@@ -1,5 +1,7 @@
 #include "console/commands.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -11,6 +13,7 @@
 #include "console/record.h"
 #include "core/position_history.h"
 #include "io/io.h"
+#include "io/number_text.h"
 #include "movegen/replies.h"
 #include "search/think.h"
 
@@ -23,17 +26,9 @@ namespace {
 // there are no digits.
 int read_int(const char* p) {
   while (*p == ' ' || *p == '\t') ++p;
-  bool negative = false;
-  if (*p == '-' || *p == '+') negative = *p++ == '-';
-  long long v = 0;
-  while (*p >= '0' && *p <= '9') {
-    if (v < 1000000000000LL) v = v * 10 + (*p - '0');
-    ++p;
-  }
-  if (negative) v = -v;
-  if (v > 2147483647LL) v = 2147483647LL;
-  if (v < -2147483647LL) v = -2147483647LL;
-  return static_cast<int>(v);
+  int64_t v = 0;
+  if (read_leading_number(p, &v) == 0) return 0;
+  return static_cast<int>(std::clamp<int64_t>(v, -2147483647LL, 2147483647LL));
 }
 
 // The text from character index i on, or the empty tail of a shorter line.

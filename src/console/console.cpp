@@ -1,5 +1,6 @@
 #include "console/console.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include "console/record.h"
 #include "console/session.h"
 #include "io/io.h"
+#include "io/number_text.h"
 #include "movegen/replies.h"
 #include "rules/chess.h"
 #include "search/search_state.h"
@@ -103,12 +105,12 @@ std::string score_text(const BoardModeFilter& filter) {
 // prediction prints, "0 0 0 0 ?", carries no score.
 bool is_thinking_line(const char* text, int32_t* score, bool* scored) {
   const char* p = text;
-  long fields[4];
-  for (long& field : fields) {
-    char* end = nullptr;
-    field = std::strtol(p, &end, 10);
-    if (end == p || *end != ' ') return false;
-    p = end + 1;
+  int64_t fields[4];
+  for (int64_t& field : fields) {
+    while (std::isspace(static_cast<unsigned char>(*p))) ++p;
+    const size_t n = read_leading_number(p, &field);
+    if (n == 0 || p[n] != ' ') return false;
+    p += n + 1;
   }
   *score = static_cast<int32_t>(fields[1]);
   *scored = *p != '?';

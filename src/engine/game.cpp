@@ -12,6 +12,7 @@
 #include "core/version.h"
 #include "core/position_history.h"
 #include "engine/engine.h"
+#include "engine/record.h"
 #include "engine/reset.h"
 #include "movegen/attack.h"
 #include "search/ordering.h"
@@ -119,29 +120,21 @@ bool learning_file() { return learning_file_enabled; }
 
 bool write_game_record(const char* path) {
   if (!record_on || game.moves.empty()) return true;
-  ReplacingFile file(path);
-  if (!file.is_open()) return false;
-  std::FILE* f = file.get();
-  std::fprintf(f, "[Event \"\"]\n[Site  \"\"]\n[Date \"\"]\n");
-  // The engine's colour: the side it was last to play for.
-  if (engine_colour == WHITE) std::fprintf(f, "[White \"Tamsin v%s\"]\n[Black \"\"]\n", kVersionText);
-  else std::fprintf(f, "[White \"\"]\n[Black \"Tamsin v%s\"]\n", kVersionText);
-  std::fprintf(f, "[Result \"\"]\n");
-  const std::string start_fen = rules::to_fen(game.start);
-  if (!same_position(game.start, rules::start_position()))
-    std::fprintf(f, "[SetUp \"1\"]\n[FEN \"%s\"]\n", start_fen.c_str());
+  std::string moves;
   rules::Position pos = game.start;
   int number = pos.fullmove;
-  if (pos.side == 1) std::fprintf(f, "%d. ...", number);
+  if (pos.side == 1) moves += std::to_string(number) + ". ...";
   for (const rules::Move& m : game.moves) {
     const std::string text = rules::move_to_uci(m);
-    if (pos.side == 0) std::fprintf(f, "%d. %s", number, text.c_str());
-    else std::fprintf(f, " %s\n", text.c_str());
+    if (pos.side == 0) moves += std::to_string(number) + ". " + text;
+    else moves += " " + text + "\n";
     if (pos.side == 1) ++number;
     rules::make_move(pos, m);
   }
-  if (pos.side == 1) std::fprintf(f, "\n");
-  return file.commit();
+  if (pos.side == 1) moves += "\n";
+  // The engine's colour: the side it was last to play for.
+  const bool set_up = !same_position(game.start, rules::start_position());
+  return write_record_file(path, engine_colour == WHITE, set_up ? rules::to_fen(game.start) : "", moves);
 }
 
 }  // namespace tamsin::engine

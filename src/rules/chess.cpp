@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "io/number_text.h"
+
 namespace tamsin::rules {
 
 namespace {
@@ -169,14 +171,11 @@ uint64_t mix(uint64_t x) {
   return x ^ (x >> 31);
 }
 
+// A FEN counter: at most six digits, no sign.
 bool parse_number(std::string_view text, int* out) {
-  if (text.empty() || text.size() > 6) return false;
-  int v = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    v = v * 10 + (c - '0');
-  }
-  *out = v;
+  int64_t v = 0;
+  if (text.empty() || text.size() > 6 || text[0] < '0' || text[0] > '9' || !parse_whole_number(text, &v)) return false;
+  *out = static_cast<int>(v);
   return true;
 }
 
