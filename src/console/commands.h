@@ -16,7 +16,7 @@ enum class FrontEnd { Console, Uci, Xboard2 };
 // on a line "protover N" with N >= 2, right after reading that line; the
 // console then plays no more.
 FrontEnd pregame_handshake(ConsoleSession& session);
-// The parser's command words (installed as command_handler).
+// The parser's command words (the handler the console passes to parse_move).
 void driver_command(const char* word, char* text);
 void print_help();
 // Reads "level M B I" from a line (text points at "level").

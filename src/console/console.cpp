@@ -11,6 +11,7 @@
 #include "engine/board_link.h"
 #include "core/notation.h"
 #include "console/board_diagram.h"
+#include "console/commands.h"
 #include "console/command_line.h"
 #include "console/move_input.h"
 #include "console/record.h"
@@ -198,7 +199,7 @@ void read_console_line(ConsoleSession& session, char* line) {
   const ShownPosition& shown = session.game.shown;
   char original[LINE_SIZE];
   std::snprintf(original, sizeof original, "%s", line);
-  parse_move(line, &input_from, &input_to);
+  parse_move(line, &input_from, &input_to, driver_command);
   const bool listed = is_listed_reply() != 0;
   if (listed && !board_mode) return;
 
@@ -215,7 +216,7 @@ void read_console_line(ConsoleSession& session, char* line) {
       if (!listed) {
         char coordinates[8];
         std::snprintf(coordinates, sizeof coordinates, "%s", rules::move_to_uci(move).c_str());
-        parse_move(coordinates, &input_from, &input_to);
+        parse_move(coordinates, &input_from, &input_to, driver_command);
       }
       break;
     case PersonMove::Illegal:

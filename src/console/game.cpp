@@ -176,10 +176,7 @@ void game_loop(ConsoleSession& session) {
 
 }  // namespace
 
-void install_console_hooks(ConsoleSession& session) {
-  command_handler = driver_command;
-  install_console_poll(session);
-}
+void install_console_hooks(ConsoleSession& session) { install_console_poll(session); }
 
 namespace {
 

@@ -27,8 +27,9 @@ struct ConsoleEnd {
 // until the session ends or another front end takes it over.
 ConsoleEnd run_console(ConsoleSession& session, int argc, char** argv);
 
-// Installs the hooks the lower layers call up through, for `session`: the
-// quiet generator's clock and input poll and the parser's command words.
+// Installs the hook the lower layers call up through, for `session`: the
+// quiet generator's clock and input poll. (The parser's command words go
+// to the handler the console passes with each line.)
 void install_console_hooks(ConsoleSession& session);
 
 }  // namespace tamsin

@@ -53,16 +53,12 @@ void init() {
   (void)keys_ready;
   init_tables();
   init_history_bonus();
-  command_handler = ignore_command;
 }
 
 const char* version_text() { return kVersionText; }
 
 void new_game() {
   reset_game_state();  // the book probes refilled: a search with the book off holds them at 0 while it runs
-  // The console's command words mean nothing to a protocol front end (the
-  // book reader goes through the move parser).
-  command_handler = ignore_command;
   read_learning();
   for (int i = 0; i < MAX_PLY; ++i) killer_from[i] = killer_to[i] = 0;
   game = Game{};

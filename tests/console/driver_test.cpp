@@ -27,16 +27,7 @@ namespace tamsin {
 namespace {
 using testing_support::DriverFixture;
 
-struct HandshakeTest : DriverFixture {
-  void SetUp() override {
-    DriverFixture::SetUp();
-    command_handler = driver_command;
-  }
-  void TearDown() override {
-    command_handler = ignore_command;
-    DriverFixture::TearDown();
-  }
-};
+struct HandshakeTest : DriverFixture {};
 
 TEST_F(HandshakeTest, LevelAndGoMakeTheEngineWhiteWithAConventionalClock) {
   feed("level 40 5 0\ngo\n");
@@ -162,21 +153,21 @@ TEST_F(HandshakeTest, TimeEasyHardAndHelpThroughTheParser) {
   setup_position();
   list_replies();
   char line[] = "time 500";
-  parse_move(line, &input_from, &input_to);
+  parse_move(line, &input_from, &input_to, driver_command);
   EXPECT_DOUBLE_EQ(time_left, 5.0);
   EXPECT_EQ(is_listed_reply(), 0);
   char bare[] = "time";
-  parse_move(bare, &input_from, &input_to);
+  parse_move(bare, &input_from, &input_to, driver_command);
   EXPECT_DOUBLE_EQ(time_left, 0.0);
   char easy[] = "easy";
-  parse_move(easy, &input_from, &input_to);
+  parse_move(easy, &input_from, &input_to, driver_command);
   EXPECT_EQ(pondering_enabled, 0);
   char hard[] = "hard";
-  parse_move(hard, &input_from, &input_to);
+  parse_move(hard, &input_from, &input_to, driver_command);
   EXPECT_EQ(pondering_enabled, 1);
   feed("");
   char help[] = "help";
-  parse_move(help, &input_from, &input_to);
+  parse_move(help, &input_from, &input_to, driver_command);
   EXPECT_EQ(input_from, 0);
   EXPECT_EQ(output(),
             "\nEnter moves in algebraic notation, e.g e2e4\nFor kingside castling, enter O-O\n"

@@ -34,7 +34,6 @@ struct PonderTest : testing_support::DriverFixture {
   Prediction& pred_ = session_.game.prediction;
   void SetUp() override {
     DriverFixture::SetUp();
-    command_handler = driver_command;
     clear_history_table();
     tt_clear();
     for (int i = 0; i < LEARN_ENTRIES; ++i) learn_key[i] = learn_score[i] = learn_from[i] = learn_to[i] = learn_depth[i] = 0;
@@ -53,7 +52,6 @@ struct PonderTest : testing_support::DriverFixture {
     input_from = input_to = 0;
   }
   void TearDown() override {
-    command_handler = ignore_command;
     pondering = 0;
     pondering_enabled = 1;
     DriverFixture::TearDown();
@@ -77,9 +75,7 @@ struct PonderTest : testing_support::DriverFixture {
     int32_t from = 0, to = 0;
     char buf[8];
     std::snprintf(buf, sizeof buf, "%s%s", text, "a1");
-    command_handler = ignore_command;
     parse_move(buf, &from, &to);
-    command_handler = driver_command;
     return from;
   }
   void clear_output() {

@@ -150,7 +150,9 @@ void expect_one_to_one(const rules::Position& pos, const std::vector<std::pair<i
     // The reply list holds the opponent's en-passant captures too.
     const bool made = engine_has(pos, legal[i]) ||
                       (opponent_list && rules::kind_of(pos.sq[legal[i].from]) == rules::PAWN && legal[i].to == pos.ep);
-    if (made) EXPECT_EQ(hits[static_cast<size_t>(i)], 1) << where << ": no engine move gives " << rules::move_to_uci(legal[i]);
+    if (made) {
+      EXPECT_EQ(hits[static_cast<size_t>(i)], 1) << where << ": no engine move gives " << rules::move_to_uci(legal[i]);
+    }
   }
 }
 

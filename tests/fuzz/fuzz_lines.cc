@@ -31,7 +31,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const int sink = ::open("/dev/null", O_WRONLY);
   const int fd = fuzzing::fd_with(data, size);
   set_io_fds(fd, sink, sink);
-  command_handler = driver_command;
   // The clock state of a fresh process, so that every input stands alone.
   moves_per_control = 60;
   minutes_per_control = 5;
@@ -70,6 +69,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   set_io_fds(0, 1, 2);
   ::close(fd);
-  command_handler = ignore_command;
   return 0;
 }
