@@ -24,13 +24,19 @@ rules::Position position_with(int side) {
 
 std::string texts(const std::vector<rules::Move>& moves) {
   std::string all;
-  for (const rules::Move& m : moves) all += (all.empty() ? "" : " ") + rules::move_to_uci(m);
+  for (const rules::Move& m : moves) {
+    if (!all.empty()) all += ' ';
+    all += rules::move_to_uci(m);
+  }
   return all;
 }
 
 std::string joined(const std::vector<std::string>& words) {
   std::string all;
-  for (const std::string& w : words) all += (all.empty() ? "" : " ") + w;
+  for (const std::string& w : words) {
+    if (!all.empty()) all += ' ';
+    all += w;
+  }
   return all;
 }
 

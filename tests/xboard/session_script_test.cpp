@@ -15,6 +15,7 @@
 #include "engine/engine.h"
 #include "io/io.h"
 #include "rules/chess.h"
+#include "engine/seam_settings.h"
 #include "scratch_dir.h"
 #include "xboard/session.h"
 
@@ -30,11 +31,7 @@ class XboardScript : public ::testing::Test {
     ASSERT_GE(out_fd_, 0);
     set_io_fds(pipe_[0], out_fd_, out_fd_);
     set_chatter_muted(true);
-    engine::init();
-    engine::set_learning_file(false);
-    engine::set_game_record(false);
-    engine::set_own_book(false);
-    engine::new_game();
+    testing_support::start_quiet_seam();
   }
   void TearDown() override {
     set_io_fds(0, 1, 2);
@@ -42,9 +39,7 @@ class XboardScript : public ::testing::Test {
     ::close(pipe_[0]);
     ::close(pipe_[1]);
     ::close(out_fd_);
-    engine::set_learning_file(true);
-    engine::set_game_record(true);
-    engine::set_own_book(true);
+    testing_support::restore_seam_settings();
     scratch_.remove();
   }
 
@@ -80,7 +75,10 @@ class XboardScript : public ::testing::Test {
   std::string game_after_quit(Session& s) {
     EXPECT_FALSE(s.execute("quit"));
     std::string all;
-    for (const rules::Move& m : engine::game_moves()) all += (all.empty() ? "" : " ") + rules::move_to_uci(m);
+    for (const rules::Move& m : engine::game_moves()) {
+      if (!all.empty()) all += ' ';
+      all += rules::move_to_uci(m);
+    }
     return all;
   }
 
