@@ -12,6 +12,8 @@ namespace tamsin {
 
 namespace {
 
+// The data folder found from the executable's own folder, once: process-wide
+// (book_install_dir points into it for the rest of the process).
 const char* installed_data_dir() {
   static const std::string folder = data_dir_for_executable_folder(executable_folder());
   return folder.c_str();
