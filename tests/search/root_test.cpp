@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "engine/board_link.h"
+#include "rules/chess.h"
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -15,7 +18,7 @@ namespace {
 using testing_support::SearchFixture;
 
 // Internal square of a real square text such as "e4".
-int sq(const char* s) { return internal_square(s[0] - 'a' + 1, s[1] - '0'); }
+int sq(const char* s) { return engine_cell(rules::parse_square(s), engine_colour); }
 
 // One call of the search under a root move, as the scripted search saw it.
 struct Call {
