@@ -18,7 +18,7 @@ namespace {
 using testing_support::SearchFixture;
 
 // Internal square of a real square text such as "e4".
-int sq(const char* s) { return engine_cell(rules::parse_square(s), engine_colour); }
+int sq(const char* s) { return engine_cell(rules::parse_square(std::string_view(s, 2)), engine_colour); }
 
 // One call of the search under a root move, as the scripted search saw it.
 struct Call {
