@@ -26,24 +26,21 @@ namespace tamsin {
 
 namespace {
 
-// The engine square (or castling code) text as a move of the console's
-// position: the promotion letter comes from the parser's promotion piece.
+// The opponent's move (engine squares, or a castling code) as a move of the
+// console's position: the promotion piece is the parser's.
 bool as_rules_move(const rules::Position& view, int from, int to, rules::Move* move) {
-  std::string text = move_to_text(from, to);
-  if (text.size() == 4) {
-    const int sq = rules::parse_square(text.substr(0, 2)), target = rules::parse_square(text.substr(2, 2));
-    const bool promotes = sq >= 0 && target >= 0 && rules::kind_of(view.sq[sq]) == rules::PAWN &&
-                          (rules::rank_of(target) == 0 || rules::rank_of(target) == 7);
-    if (promotes) {
-      switch (opp_promo_piece) {
-        case O_ROOK: text += 'r'; break;
-        case O_BISHOP: text += 'b'; break;
-        case O_KNIGHT: text += 'n'; break;
-        default: text += 'q'; break;
-      }
+  rules::Move m;
+  if (!engine_move_to_rules(view, from, to, &m)) return false;
+  if (m.promo != 0) {
+    switch (opp_promo_piece) {
+      case O_ROOK: m.promo = rules::ROOK; break;
+      case O_BISHOP: m.promo = rules::BISHOP; break;
+      case O_KNIGHT: m.promo = rules::KNIGHT; break;
+      default: m.promo = rules::QUEEN; break;
     }
   }
-  return rules::parse_uci_move(view, text, move);
+  *move = m;
+  return true;
 }
 
 // "12. Nf3" or "12... Nf6" for a move of `before`.
