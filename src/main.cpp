@@ -15,6 +15,7 @@ int main(int argc, char** argv) {
   switch (end.next) {
     case FrontEnd::Uci: return tamsin::uci::run();
     case FrontEnd::Xboard2: return tamsin::xboard::run_protocol2();
+    case FrontEnd::Xboard1: return tamsin::xboard::run_protocol1(end.lines);
     case FrontEnd::Console: break;
   }
   return end.status;

@@ -10,6 +10,7 @@
 #include "console/console.h"
 #include "console/game.h"
 #include "console/game_end.h"
+#include "console/hand_over.h"
 #include "console/record.h"
 #include "core/position_history.h"
 #include "io/io.h"
@@ -115,12 +116,17 @@ FrontEnd pregame_handshake(ConsoleSession& session) {
     if (std::strncmp(line, "protover ", 9) == 0 && read_int(line + 9) >= 2) return FrontEnd::Xboard2;
     if (std::strncmp(line, "level", 5) == 0) {
       read_level(line);
+      session.level_line = line;
     } else if (std::strncmp(line, "quit", 4) == 0) {
       throw ExitProcess{0};
     } else if (std::strncmp(line, "easy", 4) == 0 || std::strncmp(line, "hard", 4) == 0) {
       set_pondering(line);
-    } else if (std::strncmp(line, "time", 4) == 0 || std::strncmp(line, "otim", 4) == 0) {
-      // the clock is set by "level" before the game and by "time" during it
+    } else if (std::strncmp(line, "time", 4) == 0) {
+      // The engine's clock, as during the game: the flag guard knows it
+      // from the first move on.
+      set_engine_clock(read_int(from_index(line, 5)) / 100.0);
+    } else if (std::strncmp(line, "otim", 4) == 0) {
+      // the opponent's clock is not used
     } else if (std::strcmp(line, "white") == 0) {
       engine_colour = BLACK;
       setup_position();

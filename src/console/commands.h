@@ -7,8 +7,10 @@
 namespace tamsin {
 
 // The front end that plays the session: the console (with the old xboard
-// subset), or the one a handshake line hands the rest of the session to.
-enum class FrontEnd { Console, Uci, Xboard2 };
+// subset), the one a handshake line hands the rest of the session to, or
+// the protocol session with protocol-1 output that the old subset hands its
+// game to (console/hand_over.h).
+enum class FrontEnd { Console, Uci, Xboard2, Xboard1 };
 
 // Pre-game handshake: reads lines until the engine is to move (after "go" or
 // the opponent's first move). Sets engine_colour and the board. Returns

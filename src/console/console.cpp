@@ -13,6 +13,7 @@
 #include "console/board_diagram.h"
 #include "console/commands.h"
 #include "console/command_line.h"
+#include "console/hand_over.h"
 #include "console/move_input.h"
 #include "console/record.h"
 #include "console/session.h"
@@ -194,6 +195,10 @@ void console_opponent_move(ConsoleSession& session, int from, int to) {
 void read_console_line(ConsoleSession& session, char* line) {
   const bool board_mode = session.board_mode;
   const ShownPosition& shown = session.game.shown;
+  // The protocol-1 GUI's "force" (a word the old subset has no meaning for)
+  // hands the game to the protocol session, which knows force mode and the
+  // one-ply "undo" that follows it.
+  if (!board_mode && hands_over(line)) throw HandOver{game_as_command_lines(session)};
   char original[LINE_SIZE];
   std::snprintf(original, sizeof original, "%s", line);
   parse_move(line, &input_from, &input_to, driver_command);

@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <utility>
 
 #include "book/book.h"
 #include "book/learn.h"
@@ -13,6 +14,7 @@
 #include "console/commands.h"
 #include "console/console.h"
 #include "console/game_end.h"
+#include "console/hand_over.h"
 #include "console/poll.h"
 #include "console/predict.h"
 #include "console/record.h"
@@ -194,7 +196,7 @@ struct HookScope {
 ConsoleEnd run_console(ConsoleSession& session, int argc, char** argv) {
   for (int& v : null_move_made) v = 0;
   const int status = read_command_line(argc, argv, &session.board_mode);
-  if (status != kKeepPlaying) return {FrontEnd::Console, status};
+  if (status != kKeepPlaying) return {FrontEnd::Console, status, {}};
   const HookScope hook_scope;
   if (session.board_mode) start_board_mode(session);
   init_zobrist();
@@ -203,19 +205,25 @@ ConsoleEnd run_console(ConsoleSession& session, int argc, char** argv) {
   // commands while the engine may be thinking; the commands themselves say
   // what to do, so the signal is ignored.
   std::signal(SIGINT, SIG_IGN);
+  // A GUI that ends its engine with "quit" and SIGTERM at once gets the
+  // record all the same: the signal ends the input, and the end of input
+  // quits through the same path as "quit".
+  end_input_on_termination();
   install_console_hooks(session);
   for (;;) {
     try {
       const FrontEnd next = game_start(session);
-      if (next != FrontEnd::Console) return {next, 0};
+      if (next != FrontEnd::Console) return {next, 0, {}};
       game_loop(session);
-      return {FrontEnd::Console, 0};
+      return {FrontEnd::Console, 0, {}};
     } catch (const RestartGame&) {
       // "new" may come from inside a ponder search: the search path it left
       // is dropped by the game start's reset.
       continue;
     } catch (const ExitProcess& e) {
-      return {FrontEnd::Console, e.status};
+      return {FrontEnd::Console, e.status, {}};
+    } catch (HandOver& h) {
+      return {FrontEnd::Xboard1, 0, std::move(h.lines)};
     }
   }
 }

@@ -2,6 +2,8 @@
 // engine's move, the search on the opponent's time and the opponent's move,
 // until the game ends.
 #pragma once
+#include <string>
+#include <vector>
 
 #include "console/commands.h"
 #include "console/session.h"
@@ -21,6 +23,9 @@ struct ExitProcess {
 struct ConsoleEnd {
   FrontEnd next = FrontEnd::Console;
   int status = 0;  // the exit status when next is FrontEnd::Console
+  // For FrontEnd::Xboard1: the game so far as the protocol session's
+  // command lines.
+  std::vector<std::string> lines;
 };
 
 // Reads the command line and plays games on standard input and output

@@ -59,6 +59,10 @@ struct ConsoleSession {
   bool board_mode = false;
   // The process's first line is the only one that may hand over to UCI.
   bool first_line_read = false;
+  // The last "level" line read: the old subset keeps only what it read from
+  // it (a base such as "0:06" is not among that), and a hand-over to the
+  // protocol session passes it on.
+  std::string level_line;
   BoardModeFilter filter;
   ConsoleGame game;
 };

@@ -29,8 +29,9 @@ const char* version_text();
 // or pawn move are kept for the search's repetition test. When the start
 // differs from the current game's start, or the moves keep fewer than all
 // but the last two of its moves, a new game begins first (new_game(), after
-// the old game's record is written when the record is on).
-int set_position(const rules::Position& start, std::span<const rules::Move> moves);
+// the old game's record is written when the record is on; *record_failed,
+// when given, tells whether that write failed).
+int set_position(const rules::Position& start, std::span<const rules::Move> moves, bool* record_failed = nullptr);
 // The rule set_position follows: `start` and `moves` continue the game of
 // `game_start` and `game_moves` when the start is the same and the moves
 // keep all of the game's moves but at most its last two (a take-back, or

@@ -57,6 +57,11 @@ class OutputFilter {
 };
 void set_output_filter(OutputFilter* filter);
 
+// From now on a termination request (SIGTERM) ends the input once the lines
+// already sent are read, so the front end quits as at the end of input and
+// writes its record once. Called once at start-up.
+void end_input_on_termination();
+
 // Redirects input and output (tests); resets the input buffer.
 void set_io_fds(int in_fd, int out_fd, int err_fd);
 
