@@ -75,7 +75,7 @@ int root_one_ply_search() {
   int best = -SCORE_INFINITY;
   // The evaluation uses the fill indices as counters: keep the list end.
   const int end = move_end;
-  for (int f = 128; f <= end; ++f) {
+  for (int f = ROOT_BLOCK; f <= end; ++f) {
     TAMSIN_SNAPSHOT(before);
     const RootMove m = make_root_move(f);
     const int score = evaluate(hash_key.lo, hash_key.hi, pawn_key.lo, pawn_key.hi) + material_value[m.captured()];
@@ -90,9 +90,9 @@ int root_one_ply_search() {
     TAMSIN_CHECK_RESTORED(before, "root move (one ply)");
     move_score[f] = score;
   }
-  for (int f = 128; f <= end; ++f)
+  for (int f = ROOT_BLOCK; f <= end; ++f)
     if (is_killer_move(f, 1)) move_score[f] += 1000;
-  sort_moves(128, end);
+  sort_moves(ROOT_BLOCK, end);
   move_end = end;
   return best;
 }
@@ -106,9 +106,9 @@ int root_search(int alpha, int beta) {
   in_check[1] = opp_attacks_square(engine_king_sq);
   int low_stage = 0, high_stage = 0;
   const int end = move_end;
-  const double span = end - 128;
-  for (int f = 128; f <= end;) {
-    if (high_stage == 0 && f != 128) beta = alpha + 1;
+  const double span = end - ROOT_BLOCK;
+  for (int f = ROOT_BLOCK; f <= end;) {
+    if (high_stage == 0 && f != ROOT_BLOCK) beta = alpha + 1;
     TAMSIN_SNAPSHOT(before);
     const RootMove m = make_root_move(f);
     const int nodes_before = node_count;
@@ -118,9 +118,9 @@ int root_search(int alpha, int beta) {
     } else {
       const bool reducible = depth_limit > 8 && low_stage == 0 && high_stage == 0 &&
                              material_value[m.captured()] == 0 && !engine_attacks_square(opp_king_sq) &&
-                             f > 128 + 0.2 * span;
+                             f > ROOT_BLOCK + 0.2 * span;
       if (reducible) {
-        const int r = (ply <= depth_limit - 3 && f > 128 + 0.4 * span) ? 2 : 1;
+        const int r = (ply <= depth_limit - 3 && f > ROOT_BLOCK + 0.4 * span) ? 2 : 1;
         depth_limit -= r;
         score = root_child_search(beta, alpha, m.material);
         depth_limit += r;
@@ -140,7 +140,7 @@ int root_search(int alpha, int beta) {
       killer_to[1] = m.to();
       reward_quiet_root_move(m);
       record_pv(m.from(), m.to());
-    } else if (high_stage == 0 && f == 128 && low_stage < 3) {
+    } else if (high_stage == 0 && f == ROOT_BLOCK && low_stage < 3) {
       // The first move failed low: widen the window downward and search it again.
       if (stop_search) break;
       beta = score + 1;
@@ -167,11 +167,11 @@ int root_search(int alpha, int beta) {
     ++f;
   }
   int max_nodes = 0;
-  for (int f = 128; f <= end; ++f)
+  for (int f = ROOT_BLOCK; f <= end; ++f)
     if (move_score[f] > max_nodes) max_nodes = move_score[f];
-  for (int f = 128; f <= end; ++f)
+  for (int f = ROOT_BLOCK; f <= end; ++f)
     if (is_killer_move(f, 1)) move_score[f] = max_nodes + 1;
-  sort_moves(128, end);
+  sort_moves(ROOT_BLOCK, end);
   if (depth_limit > 3 && stop_search == STOP_NONE) learn_store_root(alpha, killer_from[1], killer_to[1]);
   best_move_to_front(end);
   return alpha;
