@@ -92,7 +92,7 @@ bool Book::load(const std::string& path, std::string* error) {
   const std::filesystem::path file(path);
   // Only a regular file: a pipe or a device would block or never end.
   if (!std::filesystem::is_regular_file(file, ec)) {
-    *error = "no such file";
+    *error = std::filesystem::exists(file, ec) ? "not a regular file" : "no such file";
     return false;
   }
   const uintmax_t size = std::filesystem::file_size(file, ec);

@@ -6,6 +6,7 @@
 #include "book/book.h"
 #include "book/data_dir.h"
 #include "core/version.h"
+#include "engine/engine.h"
 #include "io/io.h"
 
 namespace tamsin {
@@ -20,9 +21,11 @@ const char* installed_data_dir() {
 }
 
 void print_usage() {
-  out("Usage: tamsin [--board | --help | --version]\n"
+  out("Usage: tamsin [--book FILE] [--board | --help | --version]\n"
       "Plays chess against a person at the console, or against a chess GUI of the\n"
       "xboard family over standard input and output. See tamsin(6).\n\n"
+      "  --book FILE  play from the .bin opening book FILE in UCI and protocol 2\n"
+      "             instead of the engine's own books\n"
       "  --board    show the board after every move; keep the thinking lines out\n"
       "  --help     print this help and exit\n"
       "  --version  print the version and exit\n"
@@ -39,8 +42,19 @@ void print_usage() {
 int read_command_line(int argc, char** argv) {
   const char* installed = installed_data_dir();
   book_install_dir = installed[0] != '\0' ? installed : nullptr;
-  if (argc < 2 || argv[1][0] != '-') return kKeepPlaying;
-  const char* option = argv[1];
+  // "--book FILE" comes first and may stand before any other argument.
+  int first = 1;
+  while (first < argc && std::strcmp(argv[first], "--book") == 0) {
+    if (first + 1 >= argc) {
+      err("--book needs a file name\n");
+      return 2;
+    }
+    std::string error;
+    if (!engine::set_book_file(argv[first + 1], &error)) err("%s\n", error.c_str());
+    first += 2;
+  }
+  if (argc <= first || argv[first][0] != '-') return kKeepPlaying;
+  const char* option = argv[first];
   if (std::strcmp(option, "--help") == 0) {
     print_usage();
     return 0;

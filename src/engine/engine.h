@@ -130,8 +130,19 @@ int default_hash_mb();          // the size at start
 int64_t fixed_table_bytes();    // the tables of fixed size
 void clear_hash();
 
+// The book the engine plays from while own_book() is on: its own books, or
+// a .bin book file.
 void set_own_book(bool on);
 bool own_book();
+// Reads `path` as a .bin book that stands in for the own books from the next
+// search on; an empty path brings the own books back. Refused (false, a
+// line saying why in *error, the book as before) for a file that cannot be
+// read or is not a sorted book of whole entries.
+bool set_book_file(const std::string& path, std::string* error);
+const std::string& book_file();  // empty: the own books
+enum class BookChoice { Weighted, Best };  // at random by weight, or the heaviest move
+void set_book_choice(BookChoice choice);
+BookChoice book_choice();
 void set_learning_file(bool on);
 bool learning_file();
 void set_game_record(bool on);

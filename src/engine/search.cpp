@@ -10,6 +10,7 @@
 #include "core/notation.h"
 #include "io/io.h"
 #include "engine/board_link.h"
+#include "engine/book_file.h"
 #include "engine/engine.h"
 #include "movegen/generate.h"
 #include "movegen/movelist.h"
@@ -204,6 +205,16 @@ Result search(const Limits& limits, const Hooks& hooks) {
   run.saved_overhead_ms = move_overhead_ms;
   run.saved_clock_given = clock_given;
 
+  // A .bin book answers before any search, with a legal move the caller allows.
+  rules::Move book_move;
+  if (own_book() && !limits.ponder && detail::probe_book_file(root, &book_move) && allowed_move(book_move)) {
+    result.has_move = true;
+    result.best = book_move;
+    result.from_book = true;
+    last_search_on_engine_board = false;
+    return result;
+  }
+
   const int32_t playing_colour = engine_colour;
   const bool engine_board = detail::load_game_for_search(start_position(), game_moves());
   if (engine_board) {
@@ -219,11 +230,13 @@ Result search(const Limits& limits, const Hooks& hooks) {
     iteration_hook = seam_report;
     root_filter = run.allowed.empty() ? nullptr : seam_root_filter;
     set_chatter_muted(true);
+    // The own books are not probed while they are off or a .bin book stands in for them.
+    const bool own_books_off = !own_book() || detail::book_file_active();
     const int32_t saved_book_tries = book_tries;
-    if (!own_book()) book_tries = 0;
+    if (own_books_off) book_tries = 0;
     book_count = 0;
     think();
-    if (!own_book()) book_tries = saved_book_tries;
+    if (own_books_off) book_tries = saved_book_tries;
     set_chatter_muted(false);
     poll_hook = console_poll;
     iteration_hook = nullptr;

@@ -31,6 +31,8 @@ void Session::handshake() {
   out_line("option name Clear Hash type button\n");
   out_line("option name Ponder type check default false\n");
   out_line("option name OwnBook type check default true\n");
+  out_line("option name BookFile type string default <empty>\n");
+  out_line("option name BookChoice type combo default weighted var weighted var best\n");
   out_line("option name Move Overhead type spin default 30 min 0 max %d\n", static_cast<int>(kOverheadMaxMs));
   out_line("option name Learning File type check default true\n");
   out_line("option name Game Record type check default true\n");
@@ -54,6 +56,14 @@ void Session::set_option(const OptionCommand& opt) {
   } else if (same_name(opt.name, "OwnBook")) {
     if (read_check(opt, &on)) engine::set_own_book(on);
     else info_string("OwnBook needs true or false");
+  } else if (same_name(opt.name, "BookFile")) {
+    const std::string path = same_name(opt.value, "<empty>") ? std::string() : opt.value;
+    std::string error;
+    if (!engine::set_book_file(path, &error)) info_string(error);
+  } else if (same_name(opt.name, "BookChoice")) {
+    if (same_name(opt.value, "weighted")) engine::set_book_choice(engine::BookChoice::Weighted);
+    else if (same_name(opt.value, "best")) engine::set_book_choice(engine::BookChoice::Best);
+    else info_string("BookChoice needs weighted or best");
   } else if (same_name(opt.name, "Move Overhead")) {
     if (parse_whole_number(opt.value, &number)) move_overhead_ms_ = std::clamp<int64_t>(number, 0, kOverheadMaxMs);
     else info_string("Move Overhead needs a number of milliseconds");

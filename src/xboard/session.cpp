@@ -31,6 +31,11 @@ constexpr CheckOption kOptions[] = {
     {"Own book", engine::set_own_book, engine::own_book},
 };
 
+// The .bin book, a file chooser (empty: the engine's own books), and how a
+// move is chosen from it.
+constexpr const char* kBookFileOption = "Book file";
+constexpr const char* kBookChoiceOption = "Book choice";
+
 // Words that change nothing the search depends on, executed even while it runs.
 bool is_harmless(std::string_view w) {
   for (const char* h : {"accepted", "rejected", "computer", "name", "rating", "random", "ics", "cores", "egtpath",
@@ -86,6 +91,9 @@ void Session::announce_features() {
       "colors=0 name=1 memory=1 san=0 debug=1 myname=\"Tamsin %s\" variants=\"normal\"\n",
       engine::version_text());
   for (const CheckOption& o : kOptions) out_line("feature option=\"%s -check %d\"\n", o.name, o.get() ? 1 : 0);
+  out_line("feature option=\"%s -file %s\"\n", kBookFileOption, engine::book_file().c_str());
+  const bool best = engine::book_choice() == engine::BookChoice::Best;
+  out_line("feature option=\"%s -combo %sweighted /// %sbest\"\n", kBookChoiceOption, best ? "" : "*", best ? "*" : "");
   out_line("feature done=1\n");
 }
 
@@ -290,6 +298,15 @@ void Session::option(std::string_view text) {
       return;
     }
     break;
+  }
+  if (name == kBookFileOption && eq != std::string_view::npos) {
+    std::string error;
+    if (!engine::set_book_file(std::string(value), &error)) out_line("tellusererror %s\n", error.c_str());
+    return;
+  }
+  if (name == kBookChoiceOption && (value == "weighted" || value == "best")) {
+    engine::set_book_choice(value == "best" ? engine::BookChoice::Best : engine::BookChoice::Weighted);
+    return;
   }
   out_line("Error (bad arguments): option %.*s\n", static_cast<int>(text.size()), text.data());
 }

@@ -27,8 +27,8 @@ SLOW = 1
 
 
 class Engine:
-    def __init__(self, binary, workdir, options=(("Learning File", "false"), ("Game Record", "false"))):
-        self.proc = subprocess.Popen([binary], cwd=workdir, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+    def __init__(self, binary, workdir, options=(("Learning File", "false"), ("Game Record", "false")), args=()):
+        self.proc = subprocess.Popen([binary, *args], cwd=workdir, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                      stderr=subprocess.DEVNULL, text=True, bufsize=1)
         self.lines = queue.Queue()
         self.seen = []
@@ -291,6 +291,65 @@ def case_bestmove_table(binary, d):
     check(e.quit() == 0, "exit status 0")
 
 
+BOOK_FIXTURE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "polyglot", "games.bin")
+
+
+def book_answer(e, moves, go="go wtime 10000 btime 10000"):
+    """(the book move announced or None, the bestmove) for the start position after `moves`."""
+    e.send("position startpos" + (" moves " + moves if moves else ""))
+    e.send(go)
+    got = e.until(lambda l: l.startswith("bestmove"))
+    announced = [l.split()[-1] for l in got if l.startswith("info string book move")]
+    return (announced[0] if announced else None), got[-1].split()[1]
+
+
+def case_polyglot_book(binary, d):
+    # The book named on the command line gives a game's first moves.
+    e = Engine(binary, d, args=("--book", BOOK_FIXTURE))
+    e.send("setoption name BookChoice value best")
+    for moves, expected in [("", "e2e4"), ("e2e4", "e7e5"), ("e2e4 e7e5", "g1f3"), ("e2e4 e7e5 g1f3", "b8c6"),
+                            ("e2e4 e7e5 g1f3 b8c6", "f1b5"), ("e2e4 e7e5 g1f3 b8c6 f1c4 f8c5", "e1g1"),
+                            ("e2e4 a7a6 e4e5 d7d5", "e5d6"), ("d2d4 d7d5 b1c3 b8c6 c1f4 c8f5 d1d2 d8d7 e1c1", "e8c8")]:
+        announced, best = book_answer(e, moves)
+        check(announced == expected and best == expected, f"book after '{moves}': {announced} / {best}, expected {expected}")
+    # Out of the book, and with OwnBook off, the engine searches.
+    announced, best = book_answer(e, "g1f3", "go depth 2")
+    check(announced is None and best != "0000", f"out of book: {announced} / {best}")
+    e.send("setoption name OwnBook value false")
+    announced, best = book_answer(e, "", "go depth 2")
+    check(announced is None, f"OwnBook false still played the book: {announced}")
+    e.send("setoption name OwnBook value true")
+    # searchmoves leaves the book move out: searched instead.
+    announced, best = book_answer(e, "", "go depth 2 searchmoves d2d4")
+    check(announced is None and best == "d2d4", f"book move outside searchmoves: {announced} / {best}")
+    # Weighted at random: both moves of weights 3 and 2 come up.
+    e.send("setoption name BookChoice value weighted")
+    seen = {book_answer(e, "e2e4 e7e5 g1f3 b8c6")[0] for _ in range(40)}
+    check(seen == {"f1b5", "f1c4"}, f"weighted choice over 40 probes: {seen}")
+    # Hostile files are refused with a line each, and the book stays.
+    good = open(BOOK_FIXTURE, "rb").read()
+    entries = [good[i:i + 16] for i in range(0, len(good), 16)]
+    hostile = {"truncated.bin": good[:-5], "unsorted.bin": b"".join(reversed(entries)), "empty.bin": b"",
+               "malformed.bin": good[:8] + b"\x7f\xff" + good[10:]}
+    for name, data in hostile.items():
+        with open(os.path.join(d, name), "wb") as f:
+            f.write(data)
+    for name in [*hostile, "missing.bin", "."]:
+        e.send(f"setoption name BookFile value {name}")
+        e.send("isready")
+        got = e.until(lambda l: l == "readyok")
+        refused = [l for l in got if l.startswith("info string book file") and "refused" in l]
+        check(len(refused) == 1 and "stays" in refused[0], f"{name}: {got}")
+        announced, best = book_answer(e, "e2e4")
+        check(announced == "e7e5", f"after refusing {name} the book stays: {announced} / {best}")
+    check(e.quit() == 0, "exit status 0")
+    # A refused book on the command line: the engine plays on with its own books.
+    e = Engine(binary, d, args=("--book", os.path.join(d, "truncated.bin")))
+    announced, best = book_answer(e, "g1f3 g8f6", "go depth 2")
+    check(best != "0000", f"after a refused --book: {best}")
+    check(e.quit() == 0, "exit status 0")
+
+
 def case_files(binary, d):
     # default: the game record is written on quit; switched off: no file
     for record, learning in [("true", "true"), ("false", "false")]:
@@ -319,7 +378,7 @@ def main():
     binary = os.path.abspath(sys.argv[1])
     if len(sys.argv) > 3 and sys.argv[2] == "--slow":
         SLOW = float(sys.argv[3])
-    cases = [case_handshake, case_positions, case_go_forms, case_bestmove_table, case_files]
+    cases = [case_handshake, case_positions, case_go_forms, case_bestmove_table, case_polyglot_book, case_files]
     for case in cases:
         with tempfile.TemporaryDirectory() as d:
             try:

@@ -399,6 +399,28 @@ def case_options_and_memory(binary):
     assert left == [], f"files written with the record and learning off: {left}"
 
 
+BOOK_FIXTURE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "polyglot", "games.bin")
+
+
+def case_book_file_option(binary):
+    """The .bin book through its options: offered as a file chooser and a choice, played, refused when broken."""
+    g = Gui(binary)
+    text = " ".join(g.features)
+    assert 'option="Book file -file "' in text and 'option="Book choice -combo *weighted /// best"' in text, text
+    truncated = os.path.join(g.dir, "truncated.bin")
+    with open(BOOK_FIXTURE, "rb") as src, open(truncated, "wb") as dst:
+        dst.write(src.read()[:-3])
+    for line in ["new", "option Game record=0", "option Learning file=0", f"option Book file={BOOK_FIXTURE}",
+                 "option Book choice=best", f"option Book file={truncated}", "force", "usermove e2e4",
+                 "usermove e7e5", "usermove g1f3", "usermove b8c6", "go"]:
+        g.e.send(line)
+    refusal = g.expect(re.compile(r"^tellusererror (.*)$"), 5)
+    assert "truncated" in refusal.group(1) and BOOK_FIXTURE in refusal.group(1), refusal.group(0)
+    assert g.expect(MOVE, 10).group(1) == "f1b5"
+    g.ping()
+    g.finish()
+
+
 def case_protocol_one_stays_old(binary):
     """Only protover 2 and up switch: "protover 1" is the old subset's line."""
     for version in ("1", "0", "x"):
