@@ -56,6 +56,7 @@ struct Limits {
   int64_t move_time_ms = -1;  // a fixed time for this move
   int depth = 0;              // deepest iteration reported
   int64_t nodes = 0;
+  int mate = 0;               // ends the search once it finds a mate in this many moves or fewer
   bool ponder = false;        // no limit holds until the poll answers PonderHit
   // A search that is not for the engine's own side (the reply it expects, or
   // analysis): the game record keeps naming the side the engine plays.
@@ -69,17 +70,29 @@ struct Limits {
 
 enum class PollAnswer { Continue, Stop, PonderHit };
 
-// One completed iteration. Scores are from the side to move's view; `mate`
-// is nonzero for a forced mate (moves to mate, negative when mated), and
-// then `score` is the engine's raw score.
+// One completed iteration, or a bound where the window failed. Scores are
+// from the side to move's view; `mate` is nonzero for a forced mate (moves
+// to mate, negative when mated), and then `score` is the engine's raw score.
+enum class Bound { Exact, Lower, Upper };
 struct Report {
   int depth = 0;
+  int seldepth = 0;  // the deepest ply searched, quiescence included
   int score = 0;
   int mate = 0;
+  Bound bound = Bound::Exact;
   int64_t time_ms = 0;
   int64_t nodes = 0;
+  int hashfull = 0;  // the transposition table's use, per thousand
   int pv_length = 0;
   rules::Move pv[64];  // legal moves from the searched position
+};
+
+// The root move the search has begun: its number in the root list (from 1).
+struct CurrentMove {
+  int depth = 0;
+  rules::Move move;
+  int number = 0;
+  int64_t time_ms = 0;  // since the search began
 };
 
 struct Hooks {
@@ -87,6 +100,8 @@ struct Hooks {
   // search begins; may read input. Nothing in the seam is re-entered from it.
   std::function<PollAnswer()> poll;
   std::function<void(const Report&)> report;
+  // Each root move as its search begins (again for a re-search).
+  std::function<void(const CurrentMove&)> current_move;
   // True: the caller writes the learning file with save_learning() once it
   // has answered (the write takes milliseconds that the clock would count).
   bool caller_saves_learning = false;

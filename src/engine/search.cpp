@@ -19,6 +19,7 @@
 #include "search/root.h"
 #include "search/search_state.h"
 #include "search/think.h"
+#include "search/tt.h"
 
 namespace tamsin::engine {
 
@@ -131,25 +132,57 @@ void seam_poll() {
   }
 }
 
-void seam_report(int depth, int score) {
-  ++run.reports;
-  run.depth = depth;
-  run.score = score;
-  if (!run.hooks->report) return;
+// A report of the search so far at `depth`: the counters, and the line
+// from_row/to_row (engine moves from the root) as legal moves.
+Report make_report(int depth, int score, const int32_t* from_row, const int32_t* to_row) {
   Report report;
   report.depth = depth;
+  report.seldepth = std::max(depth, deepest_ply - 1);
   report.score = score;
   report.mate = mate_moves(score);
   report.time_ms = clock_ms() - run.start_ms;
   report.nodes = node_count;
+  report.hashfull = tt_permille_used();
   rules::Position pos = run.root;
-  for (int k = 0; k < 63 && pv_from[1][k] != 0 && report.pv_length < 64; ++k) {
+  for (int k = 0; k < 63 && from_row[k] != 0 && report.pv_length < 64; ++k) {
     rules::Move m;
-    if (!detail::engine_move_to_rules(pos, pv_from[1][k], pv_to[1][k], &m)) break;
+    if (!detail::engine_move_to_rules(pos, from_row[k], to_row[k], &m)) break;
     report.pv[report.pv_length++] = m;
     rules::make_move(pos, m);
   }
+  return report;
+}
+
+void seam_report(int depth, int score) {
+  ++run.reports;
+  run.depth = depth;
+  run.score = score;
+  const int mate = mate_moves(score);
+  // "Mate in N": found, the search has done its work.
+  if (run.limits->mate > 0 && mate > 0 && mate <= run.limits->mate) stop_search = STOP_AT_ONCE;
+  if (!run.hooks->report) return;
+  run.hooks->report(make_report(depth, score, pv_from[1], pv_to[1]));
+}
+
+// The root window failed at the move in `slot`: the score is a bound. A
+// fail high has its line in the root's principal variation already.
+void seam_bound(int score, bool lower, int slot) {
+  const int32_t move_only_from[2] = {move_from[slot], 0}, move_only_to[2] = {move_to[slot], 0};
+  const bool line_known = lower && pv_from[1][0] == move_from[slot] && pv_to[1][0] == move_to[slot];
+  Report report = make_report(depth_limit - 1, score, line_known ? pv_from[1] : move_only_from,
+                              line_known ? pv_to[1] : move_only_to);
+  report.bound = lower ? Bound::Lower : Bound::Upper;
   run.hooks->report(report);
+}
+
+// The root move the search begins.
+void seam_root_move(int slot) {
+  CurrentMove current;
+  if (!detail::engine_move_to_rules(run.root, move_from[slot], move_to[slot], &current.move)) return;
+  current.depth = depth_limit - 1;
+  current.number = slot - 127;
+  current.time_ms = clock_ms() - run.start_ms;
+  run.hooks->current_move(current);
 }
 
 bool allowed_move(rules::Move m) {
@@ -228,7 +261,10 @@ Result search(const Limits& limits, const Hooks& hooks) {
     const PollHook console_poll = poll_hook;
     poll_hook = seam_poll;
     iteration_hook = seam_report;
+    root_move_hook = hooks.current_move ? seam_root_move : nullptr;
+    root_bound_hook = hooks.report ? seam_bound : nullptr;
     root_filter = run.allowed.empty() ? nullptr : seam_root_filter;
+    deepest_ply = 0;
     set_chatter_muted(true);
     // The own books are not probed while they are off or a .bin book stands in for them.
     const bool own_books_off = !own_book() || detail::book_file_active();
@@ -240,6 +276,8 @@ Result search(const Limits& limits, const Hooks& hooks) {
     set_chatter_muted(false);
     poll_hook = console_poll;
     iteration_hook = nullptr;
+    root_move_hook = nullptr;
+    root_bound_hook = nullptr;
     root_filter = nullptr;
     think_depth_cap = 50;
     pondering = 0;

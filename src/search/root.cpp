@@ -19,6 +19,8 @@ namespace tamsin {
 
 int32_t move_material[MOVE_STORE_SIZE + 1];
 RootChildSearch root_child_search = search_opponent_node;
+RootMoveHook root_move_hook = nullptr;
+RootBoundHook root_bound_hook = nullptr;
 
 namespace {
 
@@ -107,8 +109,10 @@ int root_search(int alpha, int beta) {
   int low_stage = 0, high_stage = 0;
   const int end = move_end;
   const double span = end - 128;
+  const int window_beta = beta;
   for (int f = 128; f <= end;) {
     if (high_stage == 0 && f != 128) beta = alpha + 1;
+    if (root_move_hook != nullptr) root_move_hook(f);
     TAMSIN_SNAPSHOT(before);
     const RootMove m = make_root_move(f);
     const int nodes_before = node_count;
@@ -143,6 +147,7 @@ int root_search(int alpha, int beta) {
     } else if (high_stage == 0 && f == 128 && low_stage < 3) {
       // The first move failed low: widen the window downward and search it again.
       if (stop_search) break;
+      if (root_bound_hook != nullptr) root_bound_hook(score, false, f);
       beta = score + 1;
       if (low_stage == 0) alpha = score - 28;
       else if (low_stage == 1) alpha = score - 175;
@@ -153,6 +158,7 @@ int root_search(int alpha, int beta) {
     if (stop_search) break;
     if (low_stage == 0 && score >= beta && score < SCORE_INFINITY) {
       // Fail high: widen the window upward and search the same move again.
+      if (root_bound_hook != nullptr && score >= window_beta) root_bound_hook(score, true, f);
       alpha = score - 1;
       if (high_stage == 0) beta = score + 28;
       else if (high_stage == 1) beta = score + 175;

@@ -87,13 +87,19 @@ void Session::position(const PositionCommand& cmd) {
 void Session::report(const engine::Report& r) {
   std::string line = "info depth ";
   line += std::to_string(r.depth);
+  line += " seldepth ";
+  line += std::to_string(r.seldepth);
   line += r.mate != 0 ? " score mate " : " score cp ";
   line += std::to_string(r.mate != 0 ? r.mate : r.score);
+  if (r.bound == engine::Bound::Lower) line += " lowerbound";
+  if (r.bound == engine::Bound::Upper) line += " upperbound";
   const int64_t nps = r.nodes * 1000 / std::max<int64_t>(1, r.time_ms);
   line += " nodes ";
   line += std::to_string(r.nodes);
   line += " nps ";
   line += std::to_string(nps);
+  line += " hashfull ";
+  line += std::to_string(r.hashfull);
   line += " time ";
   line += std::to_string(r.time_ms);
   if (r.pv_length > 0) line += " pv";
@@ -102,6 +108,14 @@ void Session::report(const engine::Report& r) {
     line += rules::move_to_uci(r.pv[k]);
   }
   out_line("%s\n", line.c_str());
+}
+
+void Session::current_move(const engine::CurrentMove& c) {
+  constexpr int64_t kQuietStartMs = 1000, kIntervalMs = 250;
+  if (c.time_ms < kQuietStartMs || (last_current_move_ms_ >= 0 && c.time_ms - last_current_move_ms_ < kIntervalMs))
+    return;
+  last_current_move_ms_ = c.time_ms;
+  out_line("info depth %d currmove %s currmovenumber %d\n", c.depth, rules::move_to_uci(c.move).c_str(), c.number);
 }
 
 // A line read while a search runs or waits for its release: what it means
@@ -171,6 +185,7 @@ void Session::go(const GoCommand& cmd, int64_t arrived_ms) {
   limits.move_time_ms = cmd.move_time;
   limits.depth = depth_cap > 0 ? (cmd.depth > 0 ? std::min(cmd.depth, depth_cap) : depth_cap) : cmd.depth;
   limits.nodes = cmd.nodes;
+  limits.mate = cmd.mate;
   limits.ponder = cmd.ponder;
   limits.clock_start_ms = arrived_ms;
   for (const std::string& text : cmd.search_moves) {
@@ -187,6 +202,8 @@ void Session::go(const GoCommand& cmd, int64_t arrived_ms) {
   engine::Hooks hooks;
   hooks.poll = [this] { return poll(); };
   hooks.report = [this](const engine::Report& r) { report(r); };
+  hooks.current_move = [this](const engine::CurrentMove& c) { current_move(c); };
+  last_current_move_ms_ = -1;
   hooks.caller_saves_learning = true;
   input_.set_searching(true);
   const engine::Result result = engine::search(limits, hooks);

@@ -38,6 +38,8 @@ class Session {
   engine::PollAnswer poll();
   engine::PollAnswer take_during_search(const std::string& line, int64_t arrived_ms);
   void report(const engine::Report& r);
+  // "info currmove": after the search's first second, at most four a second.
+  void current_move(const engine::CurrentMove& c);
   // After a search that must not answer yet: waits for "stop" or "ponderhit".
   void wait_for_release();
   void info_string(const std::string& text);
@@ -47,6 +49,7 @@ class Session {
   bool pondering_ = false;  // a "go ponder" search without its "ponderhit" yet
   bool released_ = false;   // "stop" or "ponderhit" came during the search
   bool quit_ = false;
+  int64_t last_current_move_ms_ = -1;  // search time of the last currmove line
   struct Deferred {
     std::string text;
     int64_t arrived_ms;

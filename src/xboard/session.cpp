@@ -356,10 +356,12 @@ engine::Result Session::search(engine::Limits limits, Activity activity) {
   ponder_hit_ = false;
   search_start_ms_ = now_ms();
   last_report_ = engine::Report{};
+  current_move_ = engine::CurrentMove{};
   if (depth_ceiling_ > 0 && (limits.depth == 0 || limits.depth > depth_ceiling_)) limits.depth = depth_ceiling_;
   engine::Hooks hooks;
   hooks.poll = [this] { return poll(); };
   hooks.report = [this](const engine::Report& r) { report(r); };
+  hooks.current_move = [this](const engine::CurrentMove& c) { current_move_ = c; };
   const engine::Result r = engine::search(limits, hooks);
   set_chatter_muted(true);  // the old subset's lines stay away from the GUI between searches too
   activity_ = Activity::Waiting;
@@ -528,7 +530,9 @@ engine::PollAnswer Session::on_line_in_search(const std::string& line) {
 }
 
 void Session::report(const engine::Report& r) {
-  last_report_ = r;
+  // A bound is shown, marked, but the last whole iteration stays the one the
+  // guesses and the status line read.
+  if (r.bound == engine::Bound::Exact) last_report_ = r;
   if (!post_ && activity_ != Activity::Analysing) return;
   char pv[64 * 6 + 1];
   size_t n = 0;
@@ -538,13 +542,21 @@ void Session::report(const engine::Report& r) {
     if (n >= sizeof pv) break;
   }
   pv[n < sizeof pv ? n : sizeof pv - 1] = '\0';
-  out_line("%d %d %lld %lld%s\n", r.depth, protocol_score(r), static_cast<long long>(r.time_ms / 10),
-           static_cast<long long>(r.nodes), pv);
+  const char* bound = r.bound == engine::Bound::Upper ? "?" : r.bound == engine::Bound::Lower ? "!" : "";
+  out_line("%d %d %lld %lld%s%s\n", r.depth, protocol_score(r), static_cast<long long>(r.time_ms / 10),
+           static_cast<long long>(r.nodes), pv, bound);
 }
 
 void Session::status_line() {
   rules::Move list[rules::MAX_MOVES];
   const int total = rules::legal_moves(game_.position(), list);
+  // The root move being searched, once the search has begun one.
+  if (current_move_.number > 0 && current_move_.number <= total) {
+    out_line("stat01: %lld %lld %d %d %d %s\n", static_cast<long long>((now_ms() - search_start_ms_) / 10),
+             static_cast<long long>(last_report_.nodes), last_report_.depth, total - current_move_.number, total,
+             rules::move_to_uci(current_move_.move).c_str());
+    return;
+  }
   out_line("stat01: %lld %lld %d %d %d\n", static_cast<long long>((now_ms() - search_start_ms_) / 10),
            static_cast<long long>(last_report_.nodes), last_report_.depth, 0, total);
 }

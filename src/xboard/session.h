@@ -109,6 +109,7 @@ class Session {
   bool ponder_hit_ = false;
   int64_t search_start_ms_ = 0;
   engine::Report last_report_{};
+  engine::CurrentMove current_move_{};  // the root move the running search began last
   std::string result_text_;  // the last "result" received, for the record
 };
 

@@ -32,6 +32,7 @@ class Engine:
                                      stderr=subprocess.DEVNULL, text=True, bufsize=1)
         self.lines = queue.Queue()
         self.seen = []
+        self.stamped = []
         threading.Thread(target=self._pump, daemon=True).start()
         self.send("uci")
         self.handshake = self.until(lambda l: l == "uciok")
@@ -54,6 +55,7 @@ class Engine:
             return None, None
         if line is not None:
             self.seen.append(line)
+            self.stamped.append((stamp, line))
         return stamp, line
 
     def until(self, pred, timeout=20):
@@ -207,11 +209,12 @@ def case_go_forms(binary, d):
     # depth: info lines for each depth up to the limit
     e.send("go depth 5")
     got = e.until(lambda l: l.startswith("bestmove"))
-    depths = [int(re.search(r"depth (\d+)", l).group(1)) for l in got if l.startswith("info depth")]
+    exact = [l for l in got if l.startswith("info depth") and "bound" not in l]
+    depths = [int(re.search(r"depth (\d+)", l).group(1)) for l in exact]
     check(depths == [1, 2, 3, 4, 5], f"depths {depths}")
-    info = [l for l in got if l.startswith("info depth")][-1]
-    check(re.match(r"info depth 5 score (cp|mate) -?\d+ nodes \d+ nps \d+ time \d+ pv( [a-h][1-8][a-h][1-8][qrbn]?)+$", info),
-          f"info line form: {info}")
+    info = exact[-1]
+    check(re.match(r"info depth 5 seldepth \d+ score (cp|mate) -?\d+ nodes \d+ nps \d+ hashfull \d+ time \d+ "
+                   r"pv( [a-h][1-8][a-h][1-8][qrbn]?)+$", info), f"info line form: {info}")
     # timed forms: (go line, longest time in seconds)
     for go, most in [("go movetime 100", 0.2), ("go wtime 1000 btime 1000 winc 10 binc 10", 0.35),
                      ("go wtime 60000 btime 60000 movestogo 40", 6.0), ("go btime 300 wtime 100000", 0.2),
@@ -254,6 +257,53 @@ def case_go_forms(binary, d):
     e.send("stop")
     e.bestmove()
     check(e.stamp - t0 <= 0.05 * SLOW, f"ponder stop took {(e.stamp - t0) * 1000:.0f} ms")
+    check(e.quit() == 0, "exit status 0")
+
+
+INFO_FIELDS = re.compile(r"^info depth (\d+) seldepth (\d+) score (cp|mate) (-?\d+)( lowerbound| upperbound)? "
+                         r"nodes (\d+) nps \d+ hashfull (\d+) time (\d+) pv( [a-h][1-8][a-h][1-8][qrbn]?)+$")
+CURRMOVE = re.compile(r"^info depth (\d+) currmove ([a-h][1-8][a-h][1-8][qrbn]?) currmovenumber (\d+)$")
+
+
+def case_full_report(binary, d):
+    """seldepth, hashfull, the bounds of failed windows, currmove after the first second, go mate."""
+    e = Engine(binary, d)
+    e.send("setoption name OwnBook value false")
+    e.send("setoption name Hash value 1")
+    e.send(f"position fen {MIDDLE}")
+    t0 = time.monotonic()
+    e.send("go movetime 3000")
+    got = e.until(lambda l: l.startswith("bestmove"), 20)
+    infos = [l for l in got if l.startswith("info depth") and "currmove" not in l]
+    fields = [INFO_FIELDS.match(l) for l in infos]
+    check(all(fields), f"info line forms: {[l for l, m in zip(infos, fields) if not m][:3]}")
+    fields = [m for m in fields if m]
+    check(all(int(m.group(2)) >= int(m.group(1)) for m in fields), "seldepth below depth")
+    check(all(0 <= int(m.group(7)) <= 1000 for m in fields), "hashfull outside 0..1000")
+    check(int(fields[-1].group(7)) > 0, f"a 1 MB table three seconds in is not empty: {infos[-1]}")
+    check(any(int(m.group(2)) > int(m.group(1)) for m in fields), "no line searched deeper than its depth")
+    # The aspiration window of this position fails both ways within three seconds.
+    bounds = {m.group(5) for m in fields if m.group(5)}
+    check(bounds == {" lowerbound", " upperbound"}, f"bounds seen: {bounds}")
+    # currmove: none in the first second, then at most four a second, each a legal root move number.
+    cur = [(stamp, CURRMOVE.match(l)) for stamp, l in e.stamped if l.startswith("info depth") and "currmove" in l]
+    check(cur and all(m for _, m in cur), f"currmove lines: {[l for l in got if 'currmove' in l][:3]}")
+    if cur and all(m for _, m in cur):
+        check(cur[0][0] - t0 >= 0.95, f"currmove {cur[0][0] - t0:.2f}s after go")
+        gaps = [b[0] - a[0] for a, b in zip(cur, cur[1:])]
+        check(all(g >= 0.2 for g in gaps), f"currmove gaps {gaps}")
+        check(all(1 <= int(m.group(3)) <= 48 for _, m in cur), "currmovenumber outside the root list")
+    # go mate N: ends at the mate found, with its score.
+    e.send("position fen r2qkb1r/pp2nppp/3p4/2pNN1B1/2BnP3/3P4/PPP2PPP/R2bK2R w KQkq - 1 1")
+    e.send("go mate 2")
+    got = e.until(lambda l: l.startswith("bestmove"), 20)
+    check(got[-1].split()[1] == "d5f6" and any(" score mate 2 " in l for l in got), f"go mate 2: {got[-2:]}")
+    # Without a mate to find, "go mate" stops at its other limits.
+    e.send("position startpos")
+    t0 = time.monotonic()
+    e.send("go mate 1 movetime 300")
+    e.bestmove()
+    check(e.stamp - t0 <= 0.6 * SLOW, f"go mate 1 movetime 300: {e.stamp - t0:.2f}s")
     check(e.quit() == 0, "exit status 0")
 
 
@@ -378,7 +428,7 @@ def main():
     binary = os.path.abspath(sys.argv[1])
     if len(sys.argv) > 3 and sys.argv[2] == "--slow":
         SLOW = float(sys.argv[3])
-    cases = [case_handshake, case_positions, case_go_forms, case_bestmove_table, case_polyglot_book, case_files]
+    cases = [case_handshake, case_positions, case_go_forms, case_bestmove_table, case_full_report, case_polyglot_book, case_files]
     for case in cases:
         with tempfile.TemporaryDirectory() as d:
             try:

@@ -287,7 +287,14 @@ def case_analysis(binary):
     first = g.expect(THINKING, 5)
     assert_legal(MIDDLE, [], first.group(5).split()[0])
     g.e.send(".")
-    g.expect(re.compile(r"^stat01: \d+ \d+ \d+ \d+ \d+$"), 2)
+    g.expect(re.compile(r"^stat01: \d+ \d+ \d+ \d+ \d+( \S+)?$"), 2)
+    # A second into the analysis the status names the root move being searched
+    # and how many of the position's 50 moves are left after it.
+    time.sleep(1.0)
+    g.e.send(".")
+    stat = g.expect(re.compile(r"^stat01: \d+ \d+ \d+ (\d+) (\d+) (\S+)$"), 2)
+    assert int(stat.group(2)) == 50 and int(stat.group(1)) < 50, stat.group(0)
+    assert_legal(MIDDLE, [], stat.group(3))
     # A move restarts the analysis on the new position: depth 1 again, and
     # every line's first move legal there.
     played = "f3e5"
