@@ -45,6 +45,8 @@ const std::vector<rules::Move>& game_moves();
 // Milliseconds of the steady clock the search's limits are measured on.
 int64_t clock_now_ms();
 
+constexpr int MAX_LINES = 32;  // as many as the root keeps (search/root.h)
+
 // Limits that combine: the search ends at the first one reached. A field at
 // its default sets no limit; with no limit at all the search runs until the
 // poll says stop (or it runs out of depth).
@@ -57,6 +59,7 @@ struct Limits {
   int depth = 0;              // deepest iteration reported
   int64_t nodes = 0;
   int mate = 0;               // ends the search once it finds a mate in this many moves or fewer
+  int lines = 1;              // several lines (1..MAX_LINES): each iteration reports the best `lines` moves
   bool ponder = false;        // no limit holds until the poll answers PonderHit
   // A search that is not for the engine's own side (the reply it expects, or
   // analysis): the game record keeps naming the side the engine plays.
@@ -80,6 +83,7 @@ struct Report {
   int score = 0;
   int mate = 0;
   Bound bound = Bound::Exact;
+  int line = 1;      // which of several lines (1: the best)
   int64_t time_ms = 0;
   int64_t nodes = 0;
   int hashfull = 0;  // the transposition table's use, per thousand

@@ -23,6 +23,8 @@
 
 namespace tamsin::engine {
 
+static_assert(MAX_LINES == MAX_ROOT_LINES, "the seam offers as many lines as the root keeps");
+
 namespace {
 
 constexpr double NO_LIMIT = 1e9;  // seconds
@@ -161,7 +163,15 @@ void seam_report(int depth, int score) {
   // "Mate in N": found, the search has done its work.
   if (run.limits->mate > 0 && mate > 0 && mate <= run.limits->mate) stop_search = STOP_AT_ONCE;
   if (!run.hooks->report) return;
-  run.hooks->report(make_report(depth, score, pv_from[1], pv_to[1]));
+  if (root_line_target == 1) {
+    run.hooks->report(make_report(depth, score, pv_from[1], pv_to[1]));
+    return;
+  }
+  for (int k = 0; k < root_line_count; ++k) {
+    Report report = make_report(depth, root_lines[k].score, root_lines[k].from, root_lines[k].to);
+    report.line = k + 1;
+    run.hooks->report(report);
+  }
 }
 
 // The root window failed at the move in `slot`: the score is a bound. A
@@ -265,6 +275,8 @@ Result search(const Limits& limits, const Hooks& hooks) {
     root_bound_hook = hooks.report ? seam_bound : nullptr;
     root_filter = run.allowed.empty() ? nullptr : seam_root_filter;
     deepest_ply = 0;
+    root_line_target = std::clamp(limits.lines, 1, MAX_LINES);
+    root_line_count = 0;
     set_chatter_muted(true);
     // The own books are not probed while they are off or a .bin book stands in for them.
     const bool own_books_off = !own_book() || detail::book_file_active();
@@ -279,6 +291,7 @@ Result search(const Limits& limits, const Hooks& hooks) {
     root_move_hook = nullptr;
     root_bound_hook = nullptr;
     root_filter = nullptr;
+    root_line_target = 1;
     think_depth_cap = 50;
     pondering = 0;
     stop_search = STOP_NONE;

@@ -158,6 +158,9 @@ void think() {
       choose_pv_move();
       return;
     }
+    // Several lines: the first is this iteration's; the others are searched
+    // from the second iteration on.
+    if (root_line_target > 1) search_root_lines(score, end, d > 2);
     save_pv_as_killers();
     char pv[64 * 5 + 1];
     int n = 0;

@@ -33,6 +33,7 @@ void Session::handshake() {
   out_line("option name OwnBook type check default true\n");
   out_line("option name BookFile type string default <empty>\n");
   out_line("option name BookChoice type combo default weighted var weighted var best\n");
+  out_line("option name MultiPV type spin default 1 min 1 max %d\n", engine::MAX_LINES);
   out_line("option name Move Overhead type spin default 30 min 0 max %d\n", static_cast<int>(kOverheadMaxMs));
   out_line("option name Learning File type check default true\n");
   out_line("option name Game Record type check default true\n");
@@ -64,6 +65,9 @@ void Session::set_option(const OptionCommand& opt) {
     if (same_name(opt.value, "weighted")) engine::set_book_choice(engine::BookChoice::Weighted);
     else if (same_name(opt.value, "best")) engine::set_book_choice(engine::BookChoice::Best);
     else info_string("BookChoice needs weighted or best");
+  } else if (same_name(opt.name, "MultiPV")) {
+    if (parse_whole_number(opt.value, &number)) lines_ = static_cast<int>(std::clamp<int64_t>(number, 1, engine::MAX_LINES));
+    else info_string("MultiPV needs a number of lines");
   } else if (same_name(opt.name, "Move Overhead")) {
     if (parse_whole_number(opt.value, &number)) move_overhead_ms_ = std::clamp<int64_t>(number, 0, kOverheadMaxMs);
     else info_string("Move Overhead needs a number of milliseconds");
@@ -89,6 +93,10 @@ void Session::report(const engine::Report& r) {
   line += std::to_string(r.depth);
   line += " seldepth ";
   line += std::to_string(r.seldepth);
+  if (lines_ > 1) {
+    line += " multipv ";
+    line += std::to_string(r.line);
+  }
   line += r.mate != 0 ? " score mate " : " score cp ";
   line += std::to_string(r.mate != 0 ? r.mate : r.score);
   if (r.bound == engine::Bound::Lower) line += " lowerbound";
@@ -186,6 +194,7 @@ void Session::go(const GoCommand& cmd, int64_t arrived_ms) {
   limits.depth = depth_cap > 0 ? (cmd.depth > 0 ? std::min(cmd.depth, depth_cap) : depth_cap) : cmd.depth;
   limits.nodes = cmd.nodes;
   limits.mate = cmd.mate;
+  limits.lines = lines_;
   limits.ponder = cmd.ponder;
   limits.clock_start_ms = arrived_ms;
   for (const std::string& text : cmd.search_moves) {

@@ -46,6 +46,7 @@ class Session {
 
   LineQueue& input_;
   int64_t move_overhead_ms_ = 30;
+  int lines_ = 1;  // MultiPV
   bool pondering_ = false;  // a "go ponder" search without its "ponderhit" yet
   bool released_ = false;   // "stop" or "ponderhit" came during the search
   bool quit_ = false;

@@ -6,6 +6,7 @@
 #include <deque>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/engine.h"
 #include "rules/chess.h"
@@ -52,6 +53,11 @@ class Session {
   void set_side(int side);  // "white" / "black"
   void result(std::string_view text);
   void option(std::string_view text);
+  // "exclude MOVE", "include MOVE", "exclude all", "include all".
+  void exclusion(bool exclude, std::string_view args);
+  // The root moves to search in the current position (empty: all of them);
+  // false when every move is excluded.
+  bool root_moves(std::vector<rules::Move>* moves);
   void memory(std::string_view text);
   void status_line();
   bool dispatch(std::string_view word, std::string_view args);
@@ -110,7 +116,10 @@ class Session {
   int64_t search_start_ms_ = 0;
   engine::Report last_report_{};
   engine::CurrentMove current_move_{};  // the root move the running search began last
-  std::string result_text_;  // the last "result" received, for the record
+  std::string result_text_;
+  int lines_ = 1;  // the multi-PV option
+  std::vector<rules::Move> excluded_;  // root moves left out, for the position of game_ version excluded_version_
+  uint64_t excluded_version_ = 0;  // the last "result" received, for the record
 };
 
 }  // namespace tamsin::xboard

@@ -307,6 +307,41 @@ def case_full_report(binary, d):
     check(e.quit() == 0, "exit status 0")
 
 
+def case_multipv(binary, d):
+    """MultiPV: each depth reports every line once, each led by another legal move; one line as before."""
+    e = Engine(binary, d)
+    check("type spin default 1 min 1 max 32" in next((l for l in e.handshake if "name MultiPV " in l), ""),
+          "MultiPV option")
+    e.send("setoption name OwnBook value false")
+    for lines, fen, expected in [(3, MIDDLE, 3), (5, "7k/8/8/8/8/8/6q1/5K2 w - - 0 1", 2)]:
+        e.send(f"setoption name MultiPV value {lines}")
+        e.send(f"position fen {fen}")
+        e.send("go depth 6")
+        got = e.until(lambda l: l.startswith("bestmove"))
+        exact = [INFO_FIELDS_MULTI.match(l) for l in got if l.startswith("info depth") and "bound" not in l
+                 and "currmove" not in l]
+        check(all(exact), f"multipv info forms: {got[:3]}")
+        by_depth = {}
+        for m in filter(None, exact):
+            by_depth.setdefault(int(m.group(1)), []).append((int(m.group(2)), m.group(3).split()[0]))
+        for depth in range(2, 7):
+            rows = by_depth.get(depth, [])
+            check([k for k, _ in rows] == list(range(1, expected + 1)), f"MultiPV {lines} depth {depth}: {rows}")
+            check(len({mv for _, mv in rows}) == len(rows), f"MultiPV {lines} depth {depth}: repeated move {rows}")
+        best = got[-1].split()[1]
+        check(by_depth.get(6, [(0, None)])[0][1] == best, f"line 1 leads with the move played: {best}")
+    e.send("setoption name MultiPV value 1")
+    e.send(f"position fen {MIDDLE}")
+    e.send("go depth 3")
+    got = e.until(lambda l: l.startswith("bestmove"))
+    check(not [l for l in got if "multipv" in l], "MultiPV 1 adds no multipv field")
+    check(e.quit() == 0, "exit status 0")
+
+
+INFO_FIELDS_MULTI = re.compile(r"^info depth (\d+) seldepth \d+ multipv (\d+) score (?:cp|mate) -?\d+ nodes \d+ "
+                               r"nps \d+ hashfull \d+ time \d+ pv((?: [a-h][1-8][a-h][1-8][qrbn]?)+)$")
+
+
 def case_bestmove_table(binary, d):
     e = Engine(binary, d)
     rows = [
@@ -428,7 +463,7 @@ def main():
     binary = os.path.abspath(sys.argv[1])
     if len(sys.argv) > 3 and sys.argv[2] == "--slow":
         SLOW = float(sys.argv[3])
-    cases = [case_handshake, case_positions, case_go_forms, case_bestmove_table, case_full_report, case_polyglot_book, case_files]
+    cases = [case_handshake, case_positions, case_go_forms, case_bestmove_table, case_full_report, case_multipv, case_polyglot_book, case_files]
     for case in cases:
         with tempfile.TemporaryDirectory() as d:
             try:

@@ -319,6 +319,60 @@ def case_analysis(binary):
     g.finish()
 
 
+def thinking_until_depth(g, depth, timeout=10):
+    """Thinking lines (depth, first move, bound mark) up to the first line deeper than `depth`."""
+    rows = []
+    while True:
+        m = g.expect(THINKING, timeout)
+        if int(m.group(1)) > depth:
+            return rows
+        pv = m.group(5).split()
+        rows.append((int(m.group(1)), pv[0].rstrip("?!") if pv else None, pv[-1][-1] in "?!" if pv else False))
+
+
+def case_multipv_and_exclude(binary):
+    """Multi-PV lines in analysis, and the root moves the GUI excludes and includes."""
+    g = Gui(binary)
+    text = " ".join(g.features)
+    assert 'option="MultiPV -spin 1 1 32"' in text and "exclude=1" in text, text
+    g.e.send(f"new\nforce\nsetboard {MIDDLE}\noption MultiPV=3\npost\nanalyze")
+    rows = [r for r in thinking_until_depth(g, 4) if not r[2]]
+    for depth in (2, 3, 4):
+        leaders = [mv for d, mv, _ in rows if d == depth]
+        assert len(leaders) == 3 and len(set(leaders)) == 3, f"depth {depth}: {rows}"
+        for mv in leaders:
+            assert_legal(MIDDLE, [], mv)
+    excluded = [mv for d, mv, _ in rows if d == 4]
+    g.e.send("exclude " + excluded[0])
+    g.e.send("exclude " + excluded[1])
+    # The analysis starts again without them: depth 1, and never led by them.
+    m = g.expect(THINKING, 5)
+    while int(m.group(1)) != 1:
+        m = g.expect(THINKING, 5)
+    rows = thinking_until_depth(g, 4)
+    assert not [r for r in rows if r[1] in excluded[:2]], f"excluded moves analysed: {rows}"
+    # Everything excluded: silence; two moves included: only they are analysed.
+    g.e.send("exclude all")
+    g.ping()
+    assert not [l for l in g.quiet_for(0.5) if THINKING.match(l)], "analysis with every move excluded"
+    g.e.send("include h2h3")
+    g.e.send("include a2a3")
+    rows = thinking_until_depth(g, 3)
+    assert rows and {mv for _, mv, _ in rows} <= {"h2h3", "a2a3"}, rows
+    g.e.send("include nonsense")
+    g.expect(re.compile(r"^Error \(bad arguments\): include nonsense$"), 5)
+    # A new position has all its moves again.
+    g.e.send("usermove h2h3")
+    m = g.expect(THINKING, 5)
+    while int(m.group(1)) != 1:
+        m = g.expect(THINKING, 5)
+    rows = [r for r in thinking_until_depth(g, 3) if not r[2]]
+    assert len({mv for d, mv, _ in rows if d == 3}) == 3, rows
+    g.e.send("exit")
+    g.ping()
+    g.finish()
+
+
 def case_result_ends_game(binary):
     """"result" stops the engine's search without a move and writes the record."""
     g = Gui(binary, "new\noption Own book=0\nforce\nusermove e2e4\nusermove e7e5\nusermove g1f3\nst 30\ngo")
