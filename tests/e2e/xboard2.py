@@ -319,13 +319,19 @@ def case_analysis(binary):
     g.finish()
 
 
-def thinking_until_depth(g, depth, timeout=10):
-    """Thinking lines (depth, first move, bound mark) up to the first line deeper than `depth`."""
+def thinking_until_depth(g, depth, timeout=10, started=False):
+    """Thinking lines (depth, first move, bound mark) of the last analysis started (at depth 1) before
+    its first line deeper than `depth`; lines before the next depth 1 belong to an earlier search
+    (unless `started`: its depth 1 line was just read)."""
+    while not started and int(g.expect(THINKING, timeout).group(1)) != 1:
+        pass
     rows = []
     while True:
         m = g.expect(THINKING, timeout)
         if int(m.group(1)) > depth:
             return rows
+        if int(m.group(1)) == 1:
+            rows = []
         pv = m.group(5).split()
         rows.append((int(m.group(1)), pv[0].rstrip("?!") if pv else None, pv[-1][-1] in "?!" if pv else False))
 
@@ -345,11 +351,9 @@ def case_multipv_and_exclude(binary):
     excluded = [mv for d, mv, _ in rows if d == 4]
     g.e.send("exclude " + excluded[0])
     g.e.send("exclude " + excluded[1])
-    # The analysis starts again without them: depth 1, and never led by them.
-    m = g.expect(THINKING, 5)
-    while int(m.group(1)) != 1:
-        m = g.expect(THINKING, 5)
+    # The analysis starts again without them, and is never led by them.
     rows = thinking_until_depth(g, 4)
+    assert len({mv for d, mv, bound in rows if d == 4 and not bound}) == 3, rows
     assert not [r for r in rows if r[1] in excluded[:2]], f"excluded moves analysed: {rows}"
     # Everything excluded: silence; two moves included: only they are analysed.
     g.e.send("exclude all")
@@ -358,16 +362,20 @@ def case_multipv_and_exclude(binary):
     g.e.send("include h2h3")
     g.e.send("include a2a3")
     rows = thinking_until_depth(g, 3)
-    assert rows and {mv for _, mv, _ in rows} <= {"h2h3", "a2a3"}, rows
+    assert {mv for d, mv, bound in rows if d == 3 and not bound} == {"h2h3", "a2a3"}, rows
+    assert {mv for _, mv, _ in rows} <= {"h2h3", "a2a3"}, rows
     g.e.send("include nonsense")
     g.expect(re.compile(r"^Error \(bad arguments\): include nonsense$"), 5)
-    # A new position has all its moves again.
+    # A new position has all its moves again (lines of the analysis before
+    # it may still come first: the first line of the new one is Black's).
     g.e.send("usermove h2h3")
+    black = set(rules(MIDDLE, ["h2h3"])["legal"])
     m = g.expect(THINKING, 5)
-    while int(m.group(1)) != 1:
+    while int(m.group(1)) != 1 or m.group(5).split()[0] not in black:
         m = g.expect(THINKING, 5)
-    rows = [r for r in thinking_until_depth(g, 3) if not r[2]]
-    assert len({mv for d, mv, _ in rows if d == 3}) == 3, rows
+    rows = [r for r in thinking_until_depth(g, 3, started=True) if not r[2]]
+    leaders = {mv for d, mv, _ in rows if d == 3}
+    assert len(leaders) == 3 and leaders <= black, rows
     g.e.send("exit")
     g.ping()
     g.finish()
