@@ -52,16 +52,16 @@ const std::string& book_file() { return shared_book().path; }
 void set_book_choice(BookChoice choice) { shared_book().choice = choice; }
 BookChoice book_choice() { return shared_book().choice; }
 
-namespace detail {
-
-bool book_file_active() { return !shared_book().path.empty(); }
-
 bool probe_book_file(const rules::Position& pos, rules::Move* out) {
   BookFile& shared = shared_book();
   if (shared.path.empty()) return false;
   const polyglot::Choice choice = shared.choice == BookChoice::Best ? polyglot::Choice::Best : polyglot::Choice::Weighted;
   return shared.book.choose(pos, choice, static_cast<uint32_t>(shared.random()), out);
 }
+
+namespace detail {
+
+bool book_file_active() { return !shared_book().path.empty(); }
 
 void seed_book_file(uint32_t seed) { shared_book().random.seed(seed); }
 

@@ -159,6 +159,9 @@ bool own_book();
 // read or is not a sorted book of whole entries.
 bool set_book_file(const std::string& path, std::string* error);
 const std::string& book_file();  // empty: the own books
+// A legal move of `pos` from the .bin book, chosen as set; false when the
+// book has none or no .bin book is set.
+bool probe_book_file(const rules::Position& pos, rules::Move* out);
 enum class BookChoice { Weighted, Best };  // at random by weight, or the heaviest move
 void set_book_choice(BookChoice choice);
 BookChoice book_choice();

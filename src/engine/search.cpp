@@ -250,7 +250,7 @@ Result search(const Limits& limits, const Hooks& hooks) {
 
   // A .bin book answers before any search, with a legal move the caller allows.
   rules::Move book_move;
-  if (own_book() && !limits.ponder && detail::probe_book_file(root, &book_move) && allowed_move(book_move)) {
+  if (own_book() && !limits.ponder && probe_book_file(root, &book_move) && allowed_move(book_move)) {
     result.has_move = true;
     result.best = book_move;
     result.from_book = true;

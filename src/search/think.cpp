@@ -68,6 +68,7 @@ void choose_pv_move() {
 }  // namespace
 
 IterationHook iteration_hook = nullptr;
+BookProbe book_probe = nullptr;
 RootFilter root_filter = nullptr;
 
 void think() {
@@ -118,7 +119,7 @@ void think() {
     return;
   }
   node_count = 0;
-  if (!pondering && book_tries != 0 && probe_book()) {
+  if (!pondering && book_tries != 0 && (book_probe != nullptr ? book_probe() : probe_book())) {
     time_left = time_left + time_increment - 0.2;
     for (int i = 128; i <= end; ++i)
       if (move_from[i] == chosen_from && move_to[i] == chosen_to) return;

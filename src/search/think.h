@@ -25,6 +25,12 @@ extern IterationHook iteration_hook;
 using RootFilter = int (*)(int end);
 extern RootFilter root_filter;
 
+// Called in place of the own books' probe when installed (a .bin book at the
+// console): on a book move of the root list sets chosen_from/chosen_to and
+// returns true. nullptr probes the own books.
+using BookProbe = bool (*)();
+extern BookProbe book_probe;
+
 void think();
 
 }  // namespace tamsin
