@@ -91,12 +91,13 @@ struct Report {
   rules::Move pv[64];  // legal moves from the searched position
 };
 
-// The root move the search has begun: its number in the root list (from 1).
+// The root move the running search began last: its number in the root list
+// (from 1), at which depth, and how long the search has run.
 struct CurrentMove {
   int depth = 0;
   rules::Move move;
   int number = 0;
-  int64_t time_ms = 0;  // since the search began
+  int64_t time_ms = 0;
 };
 
 struct Hooks {
@@ -104,8 +105,6 @@ struct Hooks {
   // search begins; may read input. Nothing in the seam is re-entered from it.
   std::function<PollAnswer()> poll;
   std::function<void(const Report&)> report;
-  // Each root move as its search begins (again for a re-search).
-  std::function<void(const CurrentMove&)> current_move;
   // True: the caller writes the learning file with save_learning() once it
   // has answered (the write takes milliseconds that the clock would count).
   bool caller_saves_learning = false;
@@ -130,6 +129,9 @@ struct Result {
 // the rules have one, that move is the result. With the learning file on,
 // the file is read and written as after an engine move of a game.
 Result search(const Limits& limits, const Hooks& hooks);
+// From inside a running search's poll: the root move it began last; false
+// before the first.
+bool current_root_move(CurrentMove* out);
 // Writes the learning file as after the last search (when the file is on and
 // the game is within its learning window).
 void save_learning();

@@ -41,6 +41,8 @@ struct Running {
   int32_t saved_overhead_ms = 0;
   int32_t saved_clock_given = 0;
   int64_t last_caller_poll_ms = 0;
+  int32_t current_from = 0, current_to = 0;  // the root move begun last
+  int current_number = 0, current_depth = 0;
   uint32_t poll_calls = 0;
   bool stopped = false;
   bool ponder_hit = false;
@@ -185,14 +187,13 @@ void seam_bound(int score, bool lower, int slot) {
   run.hooks->report(report);
 }
 
-// The root move the search begins.
+// The root move the search begins: kept as it stands, read as a move only
+// when a front end asks.
 void seam_root_move(int slot) {
-  CurrentMove current;
-  if (!detail::engine_move_to_rules(run.root, move_from[slot], move_to[slot], &current.move)) return;
-  current.depth = depth_limit - 1;
-  current.number = slot - 127;
-  current.time_ms = clock_ms() - run.start_ms;
-  run.hooks->current_move(current);
+  run.current_from = move_from[slot];
+  run.current_to = move_to[slot];
+  run.current_number = slot - 127;
+  run.current_depth = depth_limit - 1;
 }
 
 bool allowed_move(rules::Move m) {
@@ -271,7 +272,7 @@ Result search(const Limits& limits, const Hooks& hooks) {
     const PollHook console_poll = poll_hook;
     poll_hook = seam_poll;
     iteration_hook = seam_report;
-    root_move_hook = hooks.current_move ? seam_root_move : nullptr;
+    root_move_hook = seam_root_move;
     root_bound_hook = hooks.report ? seam_bound : nullptr;
     root_filter = run.allowed.empty() ? nullptr : seam_root_filter;
     deepest_ply = 0;
@@ -324,6 +325,15 @@ Result search(const Limits& limits, const Hooks& hooks) {
 }
 
 int64_t clock_now_ms() { return clock_ms(); }
+
+bool current_root_move(CurrentMove* out) {
+  if (run.current_number == 0) return false;
+  if (!detail::engine_move_to_rules(run.root, run.current_from, run.current_to, &out->move)) return false;
+  out->number = run.current_number;
+  out->depth = run.current_depth;
+  out->time_ms = clock_ms() - run.start_ms;
+  return true;
+}
 
 void save_learning() {
   if (last_search_on_engine_board) write_learning();

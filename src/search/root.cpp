@@ -1,6 +1,5 @@
 #include "search/root.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "book/learn.h"
@@ -233,8 +232,10 @@ void search_root_lines(int best, int end, bool search_more) {
   }
   // The later lines by score: each was the best of what the lines before it
   // left, but a deeper look may have ranked them otherwise.
-  std::stable_sort(root_lines + 1, root_lines + root_line_count,
-                   [](const RootLine& a, const RootLine& b) { return a.score > b.score; });
+  // (An insertion sort: the search allocates nothing.)
+  for (int i = 2; i < root_line_count; ++i)
+    for (int j = i; j > 1 && root_lines[j].score > root_lines[j - 1].score; --j)
+      std::swap(root_lines[j], root_lines[j - 1]);
   restore_line(root_lines[0]);
   killer_from[1] = best_from;
   killer_to[1] = best_to;

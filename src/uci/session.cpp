@@ -118,8 +118,10 @@ void Session::report(const engine::Report& r) {
   out_line("%s\n", line.c_str());
 }
 
-void Session::current_move(const engine::CurrentMove& c) {
+void Session::report_current_move() {
   constexpr int64_t kQuietStartMs = 1000, kIntervalMs = 250;
+  engine::CurrentMove c;
+  if (!engine::current_root_move(&c)) return;
   if (c.time_ms < kQuietStartMs || (last_current_move_ms_ >= 0 && c.time_ms - last_current_move_ms_ < kIntervalMs))
     return;
   last_current_move_ms_ = c.time_ms;
@@ -155,6 +157,7 @@ engine::PollAnswer Session::take_during_search(const std::string& line, int64_t 
 }
 
 engine::PollAnswer Session::poll() {
+  report_current_move();
   std::string line;
   int64_t arrived_ms = -1;
   while (input_.try_pop(&line, &arrived_ms)) {
@@ -211,7 +214,6 @@ void Session::go(const GoCommand& cmd, int64_t arrived_ms) {
   engine::Hooks hooks;
   hooks.poll = [this] { return poll(); };
   hooks.report = [this](const engine::Report& r) { report(r); };
-  hooks.current_move = [this](const engine::CurrentMove& c) { current_move(c); };
   last_current_move_ms_ = -1;
   hooks.caller_saves_learning = true;
   input_.set_searching(true);

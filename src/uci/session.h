@@ -38,8 +38,9 @@ class Session {
   engine::PollAnswer poll();
   engine::PollAnswer take_during_search(const std::string& line, int64_t arrived_ms);
   void report(const engine::Report& r);
-  // "info currmove": after the search's first second, at most four a second.
-  void current_move(const engine::CurrentMove& c);
+  // "info currmove" from the poll: after the search's first second, at most
+  // four a second.
+  void report_current_move();
   // After a search that must not answer yet: waits for "stop" or "ponderhit".
   void wait_for_release();
   void info_string(const std::string& text);

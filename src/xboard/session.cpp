@@ -403,12 +403,10 @@ engine::Result Session::search(engine::Limits limits, Activity activity) {
   ponder_hit_ = false;
   search_start_ms_ = now_ms();
   last_report_ = engine::Report{};
-  current_move_ = engine::CurrentMove{};
   if (depth_ceiling_ > 0 && (limits.depth == 0 || limits.depth > depth_ceiling_)) limits.depth = depth_ceiling_;
   engine::Hooks hooks;
   hooks.poll = [this] { return poll(); };
   hooks.report = [this](const engine::Report& r) { report(r); };
-  hooks.current_move = [this](const engine::CurrentMove& c) { current_move_ = c; };
   const engine::Result r = engine::search(limits, hooks);
   set_chatter_muted(true);  // the old subset's lines stay away from the GUI between searches too
   activity_ = Activity::Waiting;
@@ -608,10 +606,11 @@ void Session::status_line() {
   rules::Move list[rules::MAX_MOVES];
   const int total = rules::legal_moves(game_.position(), list);
   // The root move being searched, once the search has begun one.
-  if (current_move_.number > 0 && current_move_.number <= total) {
+  engine::CurrentMove current;
+  if (engine::current_root_move(&current) && current.number <= total) {
     out_line("stat01: %lld %lld %d %d %d %s\n", static_cast<long long>((now_ms() - search_start_ms_) / 10),
-             static_cast<long long>(last_report_.nodes), last_report_.depth, total - current_move_.number, total,
-             rules::move_to_uci(current_move_.move).c_str());
+             static_cast<long long>(last_report_.nodes), last_report_.depth, total - current.number, total,
+             rules::move_to_uci(current.move).c_str());
     return;
   }
   out_line("stat01: %lld %lld %d %d %d\n", static_cast<long long>((now_ms() - search_start_ms_) / 10),

@@ -115,7 +115,6 @@ class Session {
   bool ponder_hit_ = false;
   int64_t search_start_ms_ = 0;
   engine::Report last_report_{};
-  engine::CurrentMove current_move_{};  // the root move the running search began last
   std::string result_text_;
   int lines_ = 1;  // the multi-PV option
   std::vector<rules::Move> excluded_;  // root moves left out, for the position of game_ version excluded_version_
