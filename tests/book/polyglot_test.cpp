@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -10,6 +11,7 @@
 #include "book/polyglot_book.h"
 #include "book/polyglot_key.h"
 #include "rules/chess.h"
+#include "scratch_dir.h"
 
 namespace tamsin::polyglot {
 namespace {
@@ -230,6 +232,17 @@ TEST(PolyglotBook, RefusesHostileFilesAndKeepsWhatItHad) {
   }
   EXPECT_FALSE(book.parse({}, &error));
   EXPECT_NE(error.find("no entries"), std::string::npos) << error;
+  // A file past the size limit is refused before anything is read (a sparse
+  // file: no disk is used).
+  testing_support::ScratchDir scratch;
+  scratch.create("polyglot", false);
+  const std::filesystem::path huge = std::filesystem::path(scratch.path) / "huge.bin";
+  { std::ofstream(huge, std::ios::binary).put('\0'); }
+  std::filesystem::resize_file(huge, static_cast<uintmax_t>(MAX_BOOK_BYTES) + ENTRY_BYTES);
+  EXPECT_FALSE(book.load(huge.string(), &error));
+  EXPECT_NE(error.find("larger than 256 MB"), std::string::npos) << error;
+  EXPECT_EQ(book.size(), 20u);
+  scratch.remove();
 }
 
 }  // namespace
