@@ -46,9 +46,10 @@ int root_one_ply_search();
 int root_search(int alpha, int beta, int first = 128);
 // After the first line's search of an iteration (its score `best`, its line
 // in pv_from[1]; the root list in slots 128..end): keeps it as line 1 and,
-// when `search_more`, searches each further line with the full window. The first line's principal variation
-// and killer stay as they were, and the lines' moves stand at the front of
-// the root list in line order. A stop keeps the lines completed before it.
+// when `search_more`, searches each further line with the full window. The
+// first line's principal variation and killer stay as they were, and the
+// lines' moves stand at the front of the root list, the first line's first.
+// A stop keeps the lines completed before it.
 void search_root_lines(int best, int end, bool search_more);
 void sort_moves(int first, int last);
 void best_move_to_front(int last);
