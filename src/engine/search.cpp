@@ -276,6 +276,9 @@ Result search(const Limits& limits, const Hooks& hooks) {
     root_bound_hook = hooks.report ? seam_bound : nullptr;
     root_filter = run.allowed.empty() ? nullptr : seam_root_filter;
     deepest_ply = 0;
+    // A search without any limit is analysis: a lone move gets its lines too.
+    search_lone_move = limits.time_left_ms < 0 && limits.move_time_ms < 0 && limits.depth <= 0 &&
+                       limits.nodes <= 0 && limits.mate <= 0 && !limits.ponder;
     root_line_target = std::clamp(limits.lines, 1, MAX_LINES);
     root_line_count = 0;
     set_chatter_muted(true);
@@ -293,6 +296,7 @@ Result search(const Limits& limits, const Hooks& hooks) {
     root_bound_hook = nullptr;
     root_filter = nullptr;
     root_line_target = 1;
+    search_lone_move = 0;
     think_depth_cap = 50;
     pondering = 0;
     stop_search = STOP_NONE;

@@ -68,6 +68,7 @@ void choose_pv_move() {
 }  // namespace
 
 IterationHook iteration_hook = nullptr;
+int32_t search_lone_move = 0;
 BookProbe book_probe = nullptr;
 RootFilter root_filter = nullptr;
 
@@ -111,7 +112,7 @@ void think() {
     input_from = input_to = 0;
     return;
   }
-  if (legal == 1 && !pondering) {
+  if (legal == 1 && !pondering && !search_lone_move) {
     out("Only one move..making it straight away..\n");
     time_left += time_increment;
     chosen_from = move_from[128];

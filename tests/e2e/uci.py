@@ -364,6 +364,14 @@ def case_bestmove_table(binary, d):
                 check(move in expected, f"{fen} {go}: bestmove {move}, expected {expected}")
             else:
                 check(move != "0000", f"{fen} {go}: bestmove 0000")
+    # analysis of a lone legal move: its lines, then the move after stop
+    e.send("position fen 7k/8/8/8/8/8/6q1/7K w - - 0 1")
+    e.send("go infinite")
+    check(e.quiet_for(0.3, r"bestmove"), "lone move: go infinite answered before stop")
+    lines = [l for l in e.held if l.startswith("info depth") and " pv " in l]
+    check(lines and all(l.split(" pv ")[1].startswith("h1g2") for l in lines), f"lone move analysed: {e.held[:3]}")
+    e.send("stop")
+    check(e.bestmove() == "h1g2", "lone move: bestmove")
     # the book answers with an info string; under go infinite only after stop
     e.send("setoption name OwnBook value true")
     e.send("ucinewgame")

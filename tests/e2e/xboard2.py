@@ -360,6 +360,8 @@ def case_multipv_and_exclude(binary):
     g.ping()
     assert not [l for l in g.quiet_for(0.5) if THINKING.match(l)], "analysis with every move excluded"
     g.e.send("include h2h3")
+    rows = thinking_until_depth(g, 3)
+    assert rows and {mv for _, mv, _ in rows} == {"h2h3"}, f"a lone move analysed: {rows}"
     g.e.send("include a2a3")
     rows = thinking_until_depth(g, 3)
     assert {mv for d, mv, bound in rows if d == 3 and not bound} == {"h2h3", "a2a3"}, rows
