@@ -10,6 +10,7 @@
 #include "core/geometry.h"
 #include "core/notation.h"
 #include "core/position_history.h"
+#include "console/bin_book.h"
 #include "console/command_line.h"
 #include "console/commands.h"
 #include "console/console.h"
@@ -38,7 +39,7 @@ namespace {
 FrontEnd game_start(ConsoleSession& session) {
   out("Welcome to the chess playing program Tamsin\n");
   reset_game_state();
-  session.game = ConsoleGame{};
+  session.game = ConsoleGame();
   input_unwatched_from_now();
   read_learning();
   init_distance_tables();
@@ -220,7 +221,10 @@ void game_loop(ConsoleSession& session) {
 
 }  // namespace
 
-void install_console_hooks(ConsoleSession& session) { install_console_poll(session); }
+void install_console_hooks(ConsoleSession& session) {
+  install_console_poll(session);
+  install_bin_book_probe();
+}
 
 namespace {
 

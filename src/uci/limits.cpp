@@ -19,6 +19,7 @@ GoLimits go_limits(const GoCommand& go, const rules::Position& pos, int64_t over
   limits.move_time_ms = go.move_time;
   limits.depth = depth_cap > 0 ? (go.depth > 0 ? std::min(go.depth, depth_cap) : depth_cap) : go.depth;
   limits.nodes = go.nodes;
+  limits.mate = go.mate;
   limits.ponder = go.ponder;
   limits.clock_start_ms = arrived_ms;
   for (const std::string& text : go.search_moves) {
