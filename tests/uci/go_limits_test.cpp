@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "rules/chess.h"
 #include "uci/command.h"
@@ -99,6 +100,14 @@ TEST(UciGoLimits, EachGoLineGivesTheLimitsOfTheSideToMove) {
     EXPECT_EQ(l.overhead_ms, 30) << where;
     EXPECT_EQ(l.clock_start_ms, 777) << where;
     EXPECT_FALSE(l.aside) << where;
+  }
+}
+
+TEST(UciGoLimits, MateGivesTheMovesToMate) {
+  const std::pair<const char*, int> cases[] = {{"go mate 3", 3}, {"go depth 4 mate 1", 1}, {"go depth 4", 0}};
+  for (const auto& [text, mate] : cases) {
+    const CommandLine line = split_command(text);
+    EXPECT_EQ(go_limits(parse_go(line.args), position_with(0), 30, 0, 777).limits.mate, mate) << text;
   }
 }
 
