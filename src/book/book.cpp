@@ -20,24 +20,19 @@ const char* book_data_dir = nullptr;
 
 namespace {
 
-// Book lines are data: the parser's command words must not act while a book
-// is read, and the promotion piece the parser sets for the opponent's next
-// move must survive it. Both are restored when the reading ends.
+// Book lines are data: the parser's command words do nothing while a book
+// is read (its parses pass no handler), and the promotion piece the parser
+// sets for the opponent's next move must survive it: it is restored when the
+// reading ends.
 class BookParsing {
  public:
-  explicit BookParsing(Board& b) : board_(b), saved_handler_(command_handler), saved_promo_(b.opp_promo_piece) {
-    command_handler = ignore_command;
-  }
-  ~BookParsing() {
-    command_handler = saved_handler_;
-    board_.opp_promo_piece = saved_promo_;
-  }
+  explicit BookParsing(Board& b) : board_(b), saved_promo_(b.opp_promo_piece) {}
+  ~BookParsing() { board_.opp_promo_piece = saved_promo_; }
   BookParsing(const BookParsing&) = delete;
   BookParsing& operator=(const BookParsing&) = delete;
 
  private:
   Board& board_;
-  CommandHandler saved_handler_;
   int32_t saved_promo_;
 };
 

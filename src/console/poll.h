@@ -3,13 +3,18 @@
 
 #include <cstdint>
 
-namespace tamsin {
+#include "console/session.h"
 
+namespace tamsin {
 
 // Run at the end of every generation of the engine's quiet moves: on the
 // engine's own time it accounts elapsed time and stops the search at the
 // limits; while pondering it reads the opponent's input inside the search.
-void poll_input();
+void poll_input(ConsoleSession& session);
+
+// Makes poll_input(session) the game worker's poll (hooks.poll), for as long
+// as the session runs.
+void install_console_poll(ConsoleSession& session);
 
 // Nonzero when a whole line can be read without blocking, when input has
 // ended, when the test itself fails, or when pondering is disabled (so the

@@ -2,6 +2,7 @@
 // piece lists, value tables, position keys and the game-state record.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace tamsin {
@@ -43,6 +44,11 @@ struct MaterialCount {
   int32_t engine_bishop_colours = 0;
   int32_t opp_bishop_colours = 0;
 };
+
+// Command words met by the parser go to a handler (core/notation.h); the
+// default does nothing.
+using CommandHandler = std::function<void(const char* word, char* text)>;
+void ignore_command(const char* word, char* text);
 
 // The engine's castling rights (the opponent's are read from the board).
 constexpr int32_t CASTLE_KING_SIDE_BIT = 1, CASTLE_QUEEN_SIDE_BIT = 2;
@@ -133,10 +139,6 @@ struct Board {
   int scale_material();
   void classify_endgame();
 
-  // Internal square from real file (1..8, a=1) and real rank (1..8) for the
-  // current engine colour.
-  int internal_square(int real_file, int real_rank) const;
-
   // ---- Castling (core/castle.cpp) ----
   // The castling codes of each side for the engine's colour (engine_colour).
   int engine_castle_code(bool king_side) const;
@@ -159,11 +161,7 @@ struct Board {
 
   // ---- Move texts (core/notation.cpp) ----
   const char* move_to_text(int from, int to);
-  void parse_move(char* text, int32_t* out_from, int32_t* out_to);
-
-  // ---- FEN (core/fen.cpp) ----
-  bool set_position_from_fen(const char* fen, int colour, std::string* error);
-  std::string position_to_fen(int engine_to_move) const;
+  void parse_move(char* text, int32_t* out_from, int32_t* out_to, const CommandHandler& handler = ignore_command);
 
  private:
   void shift_castling_pieces(int king_from, int king_to, int rook_from, int rook_to);

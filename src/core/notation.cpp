@@ -8,7 +8,6 @@
 namespace tamsin {
 
 void ignore_command(const char*, char*) {}
-CommandHandler command_handler = ignore_command;
 
 // Writes the two characters of a square at dst. Square s has the tens digit
 // internal rank + 1 and the units digit internal file; both digits are taken
@@ -83,7 +82,7 @@ const char* Board::move_to_text(int from, int to) {
   return move_text;
 }
 
-void Board::parse_move(char* text, int32_t* out_from, int32_t* out_to) {
+void Board::parse_move(char* text, int32_t* out_from, int32_t* out_to, const CommandHandler& handler) {
   // 1. Leading spaces.
   while (*text == ' ') ++text;
 
@@ -91,7 +90,7 @@ void Board::parse_move(char* text, int32_t* out_from, int32_t* out_to) {
   //    handler; "help" ends the parse; the others go on as a move text.
   for (const CommandWord& c : kCommandWords) {
     if (std::strncmp(text, c.word, c.length) != 0) continue;
-    command_handler(c.word, text);
+    handler(c.word, text);
     if (std::strcmp(c.word, "help") == 0) {
       *out_from = 0;
       *out_to = 0;

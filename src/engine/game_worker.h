@@ -86,6 +86,10 @@ TAMSIN_GAME_STATE(null_move_made)
 TAMSIN_GAME_STATE(key_history)
 TAMSIN_GAME_STATE(static_eval)
 TAMSIN_GAME_STATE(node_count)
+TAMSIN_GAME_STATE(deepest_ply)
+TAMSIN_GAME_STATE(root_line_target)
+TAMSIN_GAME_STATE(root_line_count)
+TAMSIN_GAME_STATE(root_lines)
 TAMSIN_GAME_STATE(stop_search)
 TAMSIN_GAME_STATE(root_alpha)
 TAMSIN_GAME_STATE(root_beta)
@@ -110,6 +114,7 @@ TAMSIN_GAME_STATE(clock_mark)
 TAMSIN_GAME_STATE(pondering)
 TAMSIN_GAME_STATE(pondering_enabled)
 TAMSIN_GAME_STATE(think_depth_cap)
+TAMSIN_GAME_STATE(search_lone_move)
 TAMSIN_GAME_STATE(move_overhead_ms)
 TAMSIN_GAME_STATE(clock_given)
 TAMSIN_GAME_STATE(poll_counter)
@@ -139,6 +144,7 @@ inline auto& tt_buckets = game_table.count;
 inline auto& tt_mask = game_table.mask;
 inline bool tt_resize(uint32_t buckets) { return game_table.resize(buckets); }
 inline void tt_clear() { game_table.clear(); }
+inline int tt_permille_used() { return game_table.permille_used(); }
 inline uint32_t tt_bucket_index(uint32_t key_lo, uint32_t offset) { return game_worker.tt_bucket_index(key_lo, offset); }
 
 // ---- The worker's routines by their old names ----
@@ -155,7 +161,6 @@ TAMSIN_GAME_CALL(compute_keys)
 TAMSIN_GAME_CALL(apply_move)
 TAMSIN_GAME_CALL(scale_material)
 TAMSIN_GAME_CALL(classify_endgame)
-TAMSIN_GAME_CALL(internal_square)
 TAMSIN_GAME_CALL(engine_castle_code)
 TAMSIN_GAME_CALL(opp_castle_code)
 TAMSIN_GAME_CALL(move_engine_piece)
@@ -168,8 +173,6 @@ TAMSIN_GAME_CALL(repetition_count)
 TAMSIN_GAME_CALL(clear_position_history)
 TAMSIN_GAME_CALL(move_to_text)
 TAMSIN_GAME_CALL(parse_move)
-TAMSIN_GAME_CALL(set_position_from_fen)
-TAMSIN_GAME_CALL(position_to_fen)
 // MoveGen
 TAMSIN_GAME_CALL(append_move)
 TAMSIN_GAME_CALL(add_engine_capture)
@@ -207,6 +210,7 @@ TAMSIN_GAME_CALL(material_verdict)
 // Worker
 TAMSIN_GAME_CALL(root_one_ply_search)
 TAMSIN_GAME_CALL(root_search)
+TAMSIN_GAME_CALL(search_root_lines)
 TAMSIN_GAME_CALL(sort_moves)
 TAMSIN_GAME_CALL(best_move_to_front)
 TAMSIN_GAME_CALL(save_pv_as_killers)

@@ -14,12 +14,8 @@
 
 namespace tamsin {
 
-void no_front_end_reset() {}
-FrontEndReset front_end_reset = no_front_end_reset;
-
 void reset_game_state() {
   game_worker.reset_game();
-  front_end_reset();
 }
 
 }  // namespace tamsin

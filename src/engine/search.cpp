@@ -12,6 +12,7 @@
 #include "core/notation.h"
 #include "io/io.h"
 #include "engine/board_link.h"
+#include "engine/book_file.h"
 #include "engine/engine.h"
 #include "engine/session.h"
 #include "movegen/generate.h"
@@ -21,8 +22,11 @@
 #include "search/root.h"
 #include "search/search_state.h"
 #include "search/think.h"
+#include "search/tt.h"
 
 namespace tamsin::engine {
+
+static_assert(MAX_LINES == MAX_ROOT_LINES, "the seam offers as many lines as the root keeps");
 
 namespace {
 
@@ -34,11 +38,11 @@ Running& run = game_session.run;
 // Moves to mate from an engine score: a king capture at ply q scores
 // 10000 - 7q for the engine and 7q - 20000 against it.
 int mate_moves(int score) {
-  if (score > 8000) {
+  if (score > MATE_SCORE_THRESHOLD) {
     const int q = (ENGINE_WIN_SCORE - score) / MATE_PLY_STEP;
     return std::max(1, (q - 1) / 2);
   }
-  if (score < -8000 && score >= ENGINE_LOSS_SCORE) {
+  if (score < -MATE_SCORE_THRESHOLD && score >= ENGINE_LOSS_SCORE) {
     const int q = (score - ENGINE_LOSS_SCORE) / MATE_PLY_STEP;
     return -std::max(1, (q - 2) / 2);
   }
@@ -111,25 +115,64 @@ void seam_poll() {
   }
 }
 
-void seam_report(int depth, int score) {
-  ++run.reports;
-  run.depth = depth;
-  run.score = score;
-  if (!run.hooks->report) return;
+// A report of the search so far at `depth`: the counters, and the line
+// from_row/to_row (engine moves from the root) as legal moves.
+Report make_report(int depth, int score, const int32_t* from_row, const int32_t* to_row) {
   Report report;
   report.depth = depth;
+  report.seldepth = std::max(depth, deepest_ply - 1);
   report.score = score;
   report.mate = mate_moves(score);
   report.time_ms = clock_ms() - run.start_ms;
   report.nodes = node_count;
+  report.hashfull = tt_permille_used();
   rules::Position pos = run.root;
-  for (int k = 0; k < 63 && pv_from[1][k] != 0 && report.pv_length < 64; ++k) {
+  for (int k = 0; k < 63 && from_row[k] != 0 && report.pv_length < 64; ++k) {
     rules::Move m;
-    if (!detail::engine_move_to_rules(pos, pv_from[1][k], pv_to[1][k], &m)) break;
+    if (!engine_move_to_rules(pos, from_row[k], to_row[k], &m)) break;
     report.pv[report.pv_length++] = m;
     rules::make_move(pos, m);
   }
+  return report;
+}
+
+void seam_report(int depth, int score) {
+  ++run.reports;
+  run.depth = depth;
+  run.score = score;
+  const int mate = mate_moves(score);
+  // "Mate in N": found, the search has done its work.
+  if (run.limits->mate > 0 && mate > 0 && mate <= run.limits->mate) stop_search = STOP_AT_ONCE;
+  if (!run.hooks->report) return;
+  if (root_line_target == 1) {
+    run.hooks->report(make_report(depth, score, pv_from[1], pv_to[1]));
+    return;
+  }
+  for (int k = 0; k < root_line_count; ++k) {
+    Report report = make_report(depth, root_lines[k].score, root_lines[k].from, root_lines[k].to);
+    report.line = k + 1;
+    run.hooks->report(report);
+  }
+}
+
+// The root window failed at the move in `slot`: the score is a bound. A
+// fail high has its line in the root's principal variation already.
+void seam_bound(int score, bool lower, int slot) {
+  const int32_t move_only_from[2] = {move_from[slot], 0}, move_only_to[2] = {move_to[slot], 0};
+  const bool line_known = lower && pv_from[1][0] == move_from[slot] && pv_to[1][0] == move_to[slot];
+  Report report = make_report(depth_limit - 1, score, line_known ? pv_from[1] : move_only_from,
+                              line_known ? pv_to[1] : move_only_to);
+  report.bound = lower ? Bound::Lower : Bound::Upper;
   run.hooks->report(report);
+}
+
+// The root move the search begins: kept as it stands, read as a move only
+// when a front end asks.
+void seam_root_move(int slot) {
+  run.current_from = move_from[slot];
+  run.current_to = move_to[slot];
+  run.current_number = slot - 127;
+  run.current_depth = depth_limit - 1;
 }
 
 bool allowed_move(rules::Move m) {
@@ -139,9 +182,9 @@ bool allowed_move(rules::Move m) {
 // Keeps the root moves the caller allows at the front of the root list.
 int seam_root_filter(int end) {
   int kept = 127;
-  for (int i = 128; i <= end; ++i) {
+  for (int i = ROOT_BLOCK; i <= end; ++i) {
     rules::Move m;
-    if (!detail::engine_move_to_rules(run.root, move_from[i], move_to[i], &m) || !allowed_move(m)) continue;
+    if (!engine_move_to_rules(run.root, move_from[i], move_to[i], &m) || !allowed_move(m)) continue;
     ++kept;
     std::swap(move_from[kept], move_from[i]);
     std::swap(move_to[kept], move_to[i]);
@@ -156,9 +199,9 @@ int seam_root_filter(int end) {
 rules::Move choose_result_move(const rules::Move* legal, int count, bool engine_board) {
   rules::Move m;
   if (engine_board) {
-    if (detail::engine_move_to_rules(run.root, chosen_from, chosen_to, &m) && allowed_move(m)) return m;
-    for (int i = 128; i <= move_end; ++i)
-      if (detail::engine_move_to_rules(run.root, move_from[i], move_to[i], &m) && allowed_move(m)) return m;
+    if (engine_move_to_rules(run.root, chosen_from, chosen_to, &m) && allowed_move(m)) return m;
+    for (int i = ROOT_BLOCK; i <= move_end; ++i)
+      if (engine_move_to_rules(run.root, move_from[i], move_to[i], &m) && allowed_move(m)) return m;
   }
   for (int i = 0; i < count; ++i)
     if (allowed_move(legal[i])) return legal[i];
@@ -185,6 +228,16 @@ Result search(const Limits& limits, const Hooks& hooks) {
   run.saved_overhead_ms = move_overhead_ms;
   run.saved_clock_given = clock_given;
 
+  // A .bin book answers before any search, with a legal move the caller allows.
+  rules::Move book_move;
+  if (own_book() && !limits.ponder && probe_book_file(root, &book_move) && allowed_move(book_move)) {
+    result.has_move = true;
+    result.best = book_move;
+    result.from_book = true;
+    game_session.last_search_on_engine_board = false;
+    return result;
+  }
+
   const int32_t playing_colour = engine_colour;
   const bool engine_board = detail::load_game_for_search(start_position(), game_moves());
   if (engine_board) {
@@ -199,16 +252,28 @@ Result search(const Limits& limits, const Hooks& hooks) {
     SearchHooks seam_hooks;
     seam_hooks.poll = seam_poll;
     seam_hooks.iteration = seam_report;
+    seam_hooks.root_move = seam_root_move;
+    if (hooks.report) seam_hooks.root_bound = seam_bound;
     if (!run.allowed.empty()) seam_hooks.root_filter = seam_root_filter;
     const SearchHooks console_hooks = std::exchange(game_worker.hooks, std::move(seam_hooks));
+    deepest_ply = 0;
+    // A search without any limit is analysis: a lone move gets its lines too.
+    search_lone_move = limits.time_left_ms < 0 && limits.move_time_ms < 0 && limits.depth <= 0 &&
+                       limits.nodes <= 0 && limits.mate <= 0 && !limits.ponder;
+    root_line_target = std::clamp(limits.lines, 1, MAX_LINES);
+    root_line_count = 0;
     set_chatter_muted(true);
+    // The own books are not probed while they are off or a .bin book stands in for them.
+    const bool own_books_off = !own_book() || detail::book_file_active();
     const int32_t saved_book_tries = book_tries;
-    if (!own_book()) book_tries = 0;
+    if (own_books_off) book_tries = 0;
     book_count = 0;
     think();
-    if (!own_book()) book_tries = saved_book_tries;
+    if (own_books_off) book_tries = saved_book_tries;
     set_chatter_muted(false);
     game_worker.hooks = console_hooks;
+    root_line_target = 1;
+    search_lone_move = 0;
     think_depth_cap = 50;
     pondering = 0;
     stop_search = STOP_NONE;
@@ -225,12 +290,12 @@ Result search(const Limits& limits, const Hooks& hooks) {
   result.score = run.score;
   result.nodes = engine_board ? node_count : 0;
   // Only a book hit ends think with two or more moves and no iteration.
-  result.from_book = engine_board && run.reports == 0 && move_end > 128 && book_count >= 3;
+  result.from_book = engine_board && run.reports == 0 && move_end > ROOT_BLOCK && book_count >= 3;
   if (engine_board && pv_from[1][0] == chosen_from && pv_to[1][0] == chosen_to && run.reports > 0) {
     rules::Position after = root;
     rules::make_move(after, result.best);
     rules::Move reply;
-    if (detail::engine_move_to_rules(after, pv_from[1][1], pv_to[1][1], &reply)) {
+    if (engine_move_to_rules(after, pv_from[1][1], pv_to[1][1], &reply)) {
       result.has_ponder = true;
       result.ponder = reply;
     }
@@ -241,6 +306,15 @@ Result search(const Limits& limits, const Hooks& hooks) {
 }
 
 int64_t clock_now_ms() { return clock_ms(); }
+
+bool current_root_move(CurrentMove* out) {
+  if (run.current_number == 0) return false;
+  if (!engine_move_to_rules(run.root, run.current_from, run.current_to, &out->move)) return false;
+  out->number = run.current_number;
+  out->depth = run.current_depth;
+  out->time_ms = clock_ms() - run.start_ms;
+  return true;
+}
 
 void save_learning() {
   if (game_session.last_search_on_engine_board) write_learning();

@@ -33,6 +33,8 @@ struct Running {
   int32_t saved_overhead_ms = 0;
   int32_t saved_clock_given = 0;
   int64_t last_caller_poll_ms = 0;
+  int32_t current_from = 0, current_to = 0;  // the root move begun last
+  int current_number = 0, current_depth = 0;
   uint32_t poll_calls = 0;
   bool stopped = false;
   bool ponder_hit = false;

@@ -113,6 +113,9 @@ struct Clock {
   // Deepest iteration number think may start (50 in play; the benchmark and
   // tests lower it for fixed-depth searches).
   int32_t think_depth_cap = 50;
+  // Nonzero: a lone legal root move is searched like any other (analysis,
+  // which wants its score and line); zero: it is played at once.
+  int32_t search_lone_move = 0;
 
   int32_t move_overhead_ms = 0;
   int32_t clock_given = 0;

@@ -69,7 +69,7 @@ int Worker::root_one_ply_search() {
   int best = -SCORE_INFINITY;
   // The evaluation uses the fill indices as counters: keep the list end.
   const int end = move_end;
-  for (int f = 128; f <= end; ++f) {
+  for (int f = ROOT_BLOCK; f <= end; ++f) {
     TAMSIN_SNAPSHOT(before);
     const RootMove m = make_root_move(f);
     const int score = evaluate(hash_key.lo, hash_key.hi, pawn_key.lo, pawn_key.hi) + material_value[m.captured()];
@@ -84,14 +84,14 @@ int Worker::root_one_ply_search() {
     TAMSIN_CHECK_RESTORED(before, "root move (one ply)");
     move_score[f] = score;
   }
-  for (int f = 128; f <= end; ++f)
+  for (int f = ROOT_BLOCK; f <= end; ++f)
     if (is_killer_move(f, 1)) move_score[f] += 1000;
-  sort_moves(128, end);
+  sort_moves(ROOT_BLOCK, end);
   move_end = end;
   return best;
 }
 
-int Worker::root_search(int alpha, int beta, RootChildSearch child) {
+int Worker::root_search(int alpha, int beta, RootChildSearch child, int first) {
   auto root_child_search = [this, child](int b, int a, int material) {
     return child != nullptr ? child(*this, b, a, material) : search_opponent_node(b, a, material);
   };
@@ -103,9 +103,11 @@ int Worker::root_search(int alpha, int beta, RootChildSearch child) {
   in_check[1] = opp_attacks_square(engine_king_sq);
   int low_stage = 0, high_stage = 0;
   const int end = move_end;
-  const double span = end - 128;
-  for (int f = 128; f <= end;) {
-    if (high_stage == 0 && f != 128) beta = alpha + 1;
+  const double span = end - first;
+  const int window_beta = beta;
+  for (int f = first; f <= end;) {
+    if (high_stage == 0 && f != first) beta = alpha + 1;
+    if (hooks.root_move) hooks.root_move(f);
     TAMSIN_SNAPSHOT(before);
     const RootMove m = make_root_move(f);
     const int nodes_before = node_count;
@@ -115,9 +117,9 @@ int Worker::root_search(int alpha, int beta, RootChildSearch child) {
     } else {
       const bool reducible = depth_limit > 8 && low_stage == 0 && high_stage == 0 &&
                              material_value[m.captured()] == 0 && !engine_attacks_square(opp_king_sq) &&
-                             f > 128 + 0.2 * span;
+                             f > first + 0.2 * span;
       if (reducible) {
-        const int r = (ply <= depth_limit - 3 && f > 128 + 0.4 * span) ? 2 : 1;
+        const int r = (ply <= depth_limit - 3 && f > first + 0.4 * span) ? 2 : 1;
         depth_limit -= r;
         score = root_child_search(beta, alpha, m.material);
         depth_limit += r;
@@ -137,9 +139,10 @@ int Worker::root_search(int alpha, int beta, RootChildSearch child) {
       killer_to[1] = m.to();
       reward_quiet_root_move(m);
       record_pv(m.from(), m.to());
-    } else if (high_stage == 0 && f == 128 && low_stage < 3) {
+    } else if (high_stage == 0 && f == first && low_stage < 3) {
       // The first move failed low: widen the window downward and search it again.
       if (stop_search) break;
+      if (hooks.root_bound) hooks.root_bound(score, false, f);
       beta = score + 1;
       if (low_stage == 0) alpha = score - 28;
       else if (low_stage == 1) alpha = score - 175;
@@ -150,6 +153,7 @@ int Worker::root_search(int alpha, int beta, RootChildSearch child) {
     if (stop_search) break;
     if (low_stage == 0 && score >= beta && score < SCORE_INFINITY) {
       // Fail high: widen the window upward and search the same move again.
+      if (hooks.root_bound && score >= window_beta) hooks.root_bound(score, true, f);
       alpha = score - 1;
       if (high_stage == 0) beta = score + 28;
       else if (high_stage == 1) beta = score + 175;
@@ -164,14 +168,71 @@ int Worker::root_search(int alpha, int beta, RootChildSearch child) {
     ++f;
   }
   int max_nodes = 0;
-  for (int f = 128; f <= end; ++f)
+  for (int f = first; f <= end; ++f)
     if (move_score[f] > max_nodes) max_nodes = move_score[f];
-  for (int f = 128; f <= end; ++f)
+  for (int f = first; f <= end; ++f)
     if (is_killer_move(f, 1)) move_score[f] = max_nodes + 1;
-  sort_moves(128, end);
-  if (depth_limit > 3 && stop_search == STOP_NONE) learn_store_root(alpha, killer_from[1], killer_to[1]);
-  best_move_to_front(end);
+  sort_moves(first, end);
+  if (first == ROOT_BLOCK) {
+    if (depth_limit > 3 && stop_search == STOP_NONE) learn_store_root(alpha, killer_from[1], killer_to[1]);
+    best_move_to_front(end);
+  } else {
+    // A later line's best: to the front of its part of the list.
+    for (int i = first; i <= end; ++i)
+      if (is_killer_move(i, 1)) swap_slots(i, first);
+  }
   return alpha;
+}
+
+namespace {
+
+void keep_line(const SearchPath& p, RootLine& line, int score) {
+  line.score = score;
+  int k = 0;
+  for (; k < PV_COLS - 1 && p.pv_from[1][k] != 0; ++k) {
+    line.from[k] = p.pv_from[1][k];
+    line.to[k] = p.pv_to[1][k];
+  }
+  line.from[k] = line.to[k] = 0;
+}
+
+void restore_line(SearchPath& p, const RootLine& line) {
+  for (int k = 0; k < PV_COLS; ++k) {
+    p.pv_from[1][k] = line.from[k];
+    p.pv_to[1][k] = line.to[k];
+    if (line.from[k] == 0) break;
+  }
+}
+
+}  // namespace
+
+void Worker::search_root_lines(int best, int end, bool search_more) {
+  keep_line(*this, root_lines[0], best);
+  root_line_count = 1;
+  if (!search_more) return;
+  const int32_t best_from = killer_from[1], best_to = killer_to[1];
+  // The first line's move to the front, where the later lines leave it.
+  for (int i = ROOT_BLOCK; i <= end; ++i)
+    if (move_from[i] == root_lines[0].from[0] && move_to[i] == root_lines[0].to[0]) swap_slots(i, ROOT_BLOCK);
+  for (int k = 1; k < root_line_target && ROOT_BLOCK + k <= end; ++k) {
+    pv_from[1][0] = pv_to[1][0] = 0;
+    move_end = end;
+    const int score = root_search(-SCORE_INFINITY, SCORE_INFINITY, nullptr, ROOT_BLOCK + k);
+    if (stop_search || pv_from[1][0] == 0) break;
+    keep_line(*this, root_lines[k], score);
+    root_line_count = k + 1;
+  }
+  // The later lines by score: each was the best of what the lines before it
+  // left, but a deeper look may have ranked them otherwise.
+  // (An insertion sort: the search allocates nothing.)
+  for (int i = 2; i < root_line_count; ++i)
+    for (int j = i; j > 1 && root_lines[j].score > root_lines[j - 1].score; --j)
+      std::swap(root_lines[j], root_lines[j - 1]);
+  restore_line(*this, root_lines[0]);
+  killer_from[1] = best_from;
+  killer_to[1] = best_to;
+  move_end = end;
+  ply = 1;
 }
 
 void Worker::sort_moves(int first, int last) {

@@ -42,6 +42,14 @@ void TranspositionTable::clear() {
   for (uint32_t i = 0; i < count; ++i) buckets[i] = TTBucket{};
 }
 
+int TranspositionTable::permille_used() const {
+  const uint32_t sample = count < 500 ? count : 500;
+  int used = 0;
+  for (uint32_t i = 0; i < sample; ++i)
+    for (int s = 0; s < 2; ++s) used += buckets[i].bound[s] != BOUND_NONE ? 1 : 0;
+  return static_cast<int>(used * 1000 / (2 * sample));
+}
+
 namespace {
 
 // Chooses the slot for a store at remaining depth d: slot 0 when d is at least

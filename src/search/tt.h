@@ -40,6 +40,8 @@ struct TranspositionTable {
   // the answer is false.
   bool resize(uint32_t new_count);
   void clear();
+  // Slots in use per thousand, counted over the first buckets of the table.
+  int permille_used() const;
 
   std::unique_ptr<TTBucket[]> memory;
   TTBucket* buckets = nullptr;  // `count` buckets, a power of two

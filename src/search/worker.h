@@ -58,6 +58,16 @@ struct SearchHooks {
   std::function<int(int end)> root_filter;
   // Every line of thinking output, formatted.
   std::function<void(const char* text)> output;
+  // As the root begins each root move (its slot; again for a re-search).
+  std::function<void(int slot)> root_move;
+  // When the root window fails: the score is an upper bound (`lower` false:
+  // the first move failed low) or a lower bound (a move failed high past the
+  // window's top).
+  std::function<void(int score, bool lower, int slot)> root_bound;
+  // In place of the own books' probe (a .bin book at the console): on a book
+  // move of the root list sets chosen_from/chosen_to and returns true. Empty:
+  // the own books are probed.
+  std::function<bool()> book_probe;
 };
 
 struct Worker;
@@ -91,7 +101,8 @@ struct Worker : Evaluator, SearchPath, Clock, BookState, LearnTable {
 
   // ---- search/root.h ----
   int root_one_ply_search();
-  int root_search(int alpha, int beta, RootChildSearch child = nullptr);
+  int root_search(int alpha, int beta, RootChildSearch child = nullptr, int first = ROOT_BLOCK);
+  void search_root_lines(int best, int end, bool search_more);
   void sort_moves(int first, int last);
   void best_move_to_front(int last);
   void save_pv_as_killers();

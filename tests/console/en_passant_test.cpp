@@ -7,7 +7,7 @@
 
 #include "engine/game_worker.h"
 #include "core/board.h"
-#include "core/fen.h"
+#include "engine/board_link.h"
 #include "core/notation.h"
 #include "movegen/replies.h"
 #include "console/commands.h"

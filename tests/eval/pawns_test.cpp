@@ -4,7 +4,7 @@
 
 #include "engine/game_worker.h"
 #include "core/board.h"
-#include "core/fen.h"
+#include "engine/board_link.h"
 #include "eval/eval.h"
 #include "eval/eval_positions.h"
 

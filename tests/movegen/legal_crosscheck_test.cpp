@@ -13,7 +13,7 @@
 
 #include "engine/game_worker.h"
 #include "core/board.h"
-#include "core/fen.h"
+#include "engine/board_link.h"
 #include "core/geometry.h"
 #include "core/notation.h"
 #include "movegen/attack.h"

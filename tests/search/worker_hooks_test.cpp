@@ -9,6 +9,7 @@
 
 #include "fixed_depth_worker.h"
 #include "search/tt.h"
+#include "engine/board_link.h"
 #include "search/worker.h"
 
 namespace tamsin {
@@ -20,7 +21,7 @@ struct OwnWorker : ::testing::Test {
   void SetUp() override {
     w = std::make_unique<Worker>(table);
     std::string error;
-    ASSERT_TRUE(w->set_position_from_fen(kMiddleGame, WHITE, &error)) << error;
+    ASSERT_TRUE(set_position_from_fen(*w, kMiddleGame, WHITE, &error)) << error;
     testing_support::set_fixed_depth_search(*w, 8, &output);
   }
 
@@ -54,7 +55,7 @@ TEST_F(OwnWorker, PollThatStopsEndsTheSearchEarlyWithAMove) {
   };
   w->reset_game();
   std::string error;
-  ASSERT_TRUE(w->set_position_from_fen(kMiddleGame, WHITE, &error)) << error;
+  ASSERT_TRUE(set_position_from_fen(*w, kMiddleGame, WHITE, &error)) << error;
   w->think();
   EXPECT_GE(polls, 3);
   EXPECT_LT(w->node_count, full_nodes);

@@ -9,6 +9,7 @@
 
 #include "fixed_depth_worker.h"
 #include "search/tt.h"
+#include "engine/board_link.h"
 #include "search/worker.h"
 
 namespace tamsin {
@@ -42,7 +43,7 @@ Outcome search_alone(const Case& c) {
   TranspositionTable table;
   auto w = std::make_unique<Worker>(table);
   std::string error;
-  o.set_up = w->set_position_from_fen(c.fen, c.engine_colour, &error);
+  o.set_up = set_position_from_fen(*w, c.fen, c.engine_colour, &error);
   if (!o.set_up) return o;
   testing_support::set_fixed_depth_search(*w, kIteration, &o.output);
   w->think();
