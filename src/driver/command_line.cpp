@@ -6,6 +6,7 @@
 #include "book/book.h"
 #include "book/data_dir.h"
 #include "core/version.h"
+#include "engine/strength.h"
 #include "io/io.h"
 
 namespace tamsin {
@@ -20,13 +21,16 @@ const char* installed_data_dir() {
 }
 
 void print_usage() {
-  out("Usage: tamsin [--board | --help | --version]\n"
+  out("Usage: tamsin [--board] [--strength N|full] | --help | --version\n"
       "Plays chess against a person at the console, or against a chess GUI of the\n"
       "xboard family over standard input and output. See tamsin(6).\n\n"
-      "  --board    show the board after every move; keep the thinking lines out\n"
-      "  --help     print this help and exit\n"
-      "  --version  print the version and exit\n"
-      "Any other argument beginning with \"-\" ends the program at once.\n\n");
+      "  --board       show the board after every move; keep the thinking lines out\n"
+      "  --strength N  play at level N of an Elo-like scale from %d to %d\n"
+      "                (\"full\", the default, plays as strongly as it can)\n"
+      "  --help        print this help and exit\n"
+      "  --version     print the version and exit\n"
+      "Any other argument beginning with \"-\" ends the program at once.\n\n",
+      engine::STRENGTH_MIN_ELO, engine::STRENGTH_MAX_ELO);
   out("Opening books (tamsbook.w, tamsbook.b) are read from the first of:\n"
       "  the working directory\n");
   if (book_install_dir != nullptr) out("  %s\n", book_install_dir);
@@ -49,11 +53,23 @@ int read_command_line(int argc, char** argv) {
     out("Tamsin v%s\n", kVersionText);
     return 0;
   }
-  if (std::strcmp(option, "--board") == 0) {
-    board_mode = true;
-    return kKeepPlaying;
+  // --board and --strength, in either order; anything else ends the program.
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--board") == 0) {
+      board_mode = true;
+    } else if (std::strcmp(argv[i], "--strength") == 0) {
+      int elo = 0;
+      if (i + 1 >= argc || !engine::read_strength_text(argv[i + 1], &elo)) {
+        err("--strength needs a number from %d to %d, or full\n", engine::STRENGTH_MIN_ELO, engine::STRENGTH_MAX_ELO);
+        return 2;
+      }
+      engine::set_strength(elo);
+      ++i;
+    } else {
+      return 0;
+    }
   }
-  return 0;
+  return kKeepPlaying;
 }
 
 }  // namespace tamsin

@@ -9,6 +9,7 @@
 #include "driver/game.h"
 #include "driver/game_end.h"
 #include "driver/record.h"
+#include "driver/weak_play.h"
 #include "core/position_history.h"
 #include "io/io.h"
 #include "movegen/replies.h"
@@ -103,6 +104,8 @@ void driver_command(const char* word, char* text) {
     set_engine_clock(read_int(from_index(text, 5)) / 100.0);
   } else if (std::strcmp(word, "easy") == 0 || std::strcmp(word, "hard") == 0) {
     set_pondering(word);
+  } else if (std::strcmp(word, "strength") == 0) {
+    console_strength_word(text);
   }
 }
 

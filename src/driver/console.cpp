@@ -152,7 +152,7 @@ bool board_mode_keeps(const char* text) {
 // Lines the engine acts on without a move: the parser's command words and
 // the take-back words (compared as the parser does, by their first letters).
 bool is_engine_word(std::string_view text) {
-  static constexpr const char* kWords[] = {"exit", "quit", "help", "new", "time", "easy", "hard", "undo", "remove"};
+  static constexpr const char* kWords[] = {"exit", "quit", "help", "new", "time", "easy", "hard", "undo", "remove", "strength"};
   for (const char* word : kWords)
     if (text.substr(0, std::strlen(word)) == word) return true;
   return false;

@@ -16,6 +16,7 @@
 #include "driver/poll.h"
 #include "driver/predict.h"
 #include "driver/record.h"
+#include "driver/weak_play.h"
 #include "engine/reset.h"
 #include "eval/eval.h"
 #include "io/io.h"
@@ -180,6 +181,7 @@ void install_driver_hooks() {
   command_handler = driver_command;
   poll_hook = poll_input;
   front_end_reset = reset_driver_state;
+  apply_console_strength();
 }
 
 int engine_main(int argc, char** argv) {

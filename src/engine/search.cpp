@@ -11,6 +11,7 @@
 #include "io/io.h"
 #include "engine/board_link.h"
 #include "engine/engine.h"
+#include "engine/strength.h"
 #include "movegen/generate.h"
 #include "movegen/movelist.h"
 #include "search/clock.h"
@@ -45,6 +46,10 @@ struct Running {
   int score = 0;
   // The root moves to keep (search_moves that are legal), as engine moves.
   std::vector<rules::Move> allowed;
+  // A search for the engine's own move at a limited strength.
+  bool weak = false;
+  WeakPlay weak_play;
+  WeakSearch weak_search;
 };
 
 Running run;
@@ -109,6 +114,9 @@ void ponder_hit_now(int64_t now) {
 // once a millisecond.
 void seam_poll() {
   if (!pondering && run.limits->nodes > 0 && node_count >= run.limits->nodes) stop_search = STOP_AT_ONCE;
+  // A weak level's budget holds while pondering too: thinking on the
+  // opponent's time must not make it stronger.
+  if (run.weak && run.weak_search.over_budget(node_count)) stop_search = STOP_AT_ONCE;
   if ((++run.poll_calls & 3) != 0 && run.poll_calls > 4) return;
   const int64_t now = clock_ms();
   if (!pondering) {
@@ -132,6 +140,7 @@ void seam_poll() {
 
 void seam_report(int depth, int score) {
   ++run.reports;
+  run.weak_search.iteration_done();
   run.depth = depth;
   run.score = score;
   if (!run.hooks->report) return;
@@ -156,18 +165,21 @@ bool allowed_move(rules::Move m) {
 }
 
 // Keeps the root moves the caller allows at the front of the root list.
-int seam_root_filter(int end) {
+int keep_allowed_root_moves(int end) {
   int kept = 127;
   for (int i = 128; i <= end; ++i) {
     rules::Move m;
     if (!detail::engine_move_to_rules(run.root, move_from[i], move_to[i], &m) || !allowed_move(m)) continue;
-    ++kept;
-    std::swap(move_from[kept], move_from[i]);
-    std::swap(move_to[kept], move_to[i]);
-    std::swap(move_score[kept], move_score[i]);
-    std::swap(move_material[kept], move_material[i]);
+    swap_slots(++kept, i);
   }
   return kept;
+}
+
+// The root moves the caller allows at the front of the root list, less
+// those a weak level overlooks.
+int seam_root_filter(int end) {
+  if (!run.allowed.empty()) end = keep_allowed_root_moves(end);
+  return run.weak && end >= 128 ? run.weak_search.begin(run.weak_play, end) : end;
 }
 
 // The engine's move, or the best legal root move it can name, or (where its
@@ -199,6 +211,9 @@ Result search(const Limits& limits, const Hooks& hooks) {
   run.root = root;
   for (const rules::Move& m : limits.search_moves)
     if (rules::is_legal(root, m)) run.allowed.push_back(m);
+  // A limited strength weakens the engine's own moves, not a search aside.
+  run.weak = strength_limited() && !limits.aside;
+  if (run.weak) run.weak_play = weak_play_at(strength());
   run.start_ms = clock_ms();
   run.clock_start_ms = limits.clock_start_ms >= 0 ? std::min(limits.clock_start_ms, run.start_ms) : run.start_ms;
   run.saved_overhead_ms = move_overhead_ms;
@@ -217,7 +232,7 @@ Result search(const Limits& limits, const Hooks& hooks) {
     const PollHook console_poll = poll_hook;
     poll_hook = seam_poll;
     iteration_hook = seam_report;
-    root_filter = run.allowed.empty() ? nullptr : seam_root_filter;
+    root_filter = run.allowed.empty() && !run.weak ? nullptr : seam_root_filter;
     set_chatter_muted(true);
     const int32_t saved_book_tries = book_tries;
     if (!own_book()) book_tries = 0;

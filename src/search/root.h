@@ -16,6 +16,9 @@ extern int32_t move_material[MOVE_STORE_SIZE + 1];
 using RootChildSearch = int (*)(int beta, int alpha, int material);
 extern RootChildSearch root_child_search;
 
+// Exchanges two slots of the move store, material included.
+void swap_slots(int a, int b);
+
 int root_one_ply_search();
 int root_search(int alpha, int beta);
 void sort_moves(int first, int last);

@@ -15,7 +15,7 @@ namespace tamsin::uci {
 
 class Session {
  public:
-  explicit Session(LineQueue& input) : input_(input) {}
+  explicit Session(LineQueue& input);
 
   // Reads and handles lines until "quit" or the end of input; writes the game
   // record then.
@@ -44,6 +44,7 @@ class Session {
 
   LineQueue& input_;
   int64_t move_overhead_ms_ = 30;
+  int uci_elo_;  // UCI_Elo: the level that UCI_LimitStrength turns on
   bool pondering_ = false;  // a "go ponder" search without its "ponderhit" yet
   bool released_ = false;   // "stop" or "ponderhit" came during the search
   bool quit_ = false;
