@@ -22,8 +22,8 @@ struct LevelRow {
   int overlook_per_mille;
 };
 constexpr LevelRow kLevels[] = {
-    {1000, 400, 250},    {1200, 700, 180},    {1400, 1200, 120},   {1600, 3000, 70},
-    {1800, 10000, 35},   {2000, 40000, 15},   {2200, 160000, 5},
+    {1000, 200, 300},      {1200, 400, 200},       {1400, 1800, 100},
+    {1600, 25000, 20},     {1800, 370000, 5},      {2000, 3000000, 0},
 };
 static_assert(kLevels[0].elo == STRENGTH_MIN_ELO && std::size(kLevels) > 1 &&
               kLevels[std::size(kLevels) - 1].elo == STRENGTH_MAX_ELO);

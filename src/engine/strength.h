@@ -12,7 +12,7 @@ namespace tamsin::engine {
 // The setting's value for full strength, and the scale's ends.
 constexpr int STRENGTH_FULL = 0;
 constexpr int STRENGTH_MIN_ELO = 1000;
-constexpr int STRENGTH_MAX_ELO = 2200;
+constexpr int STRENGTH_MAX_ELO = 2000;
 
 // What one search at a level may use.
 struct WeakPlay {
