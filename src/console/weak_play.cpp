@@ -1,8 +1,8 @@
-#include "driver/weak_play.h"
+#include "console/weak_play.h"
 
 #include <cstring>
 
-#include "driver/poll.h"
+#include "console/poll.h"
 #include "engine/strength.h"
 #include "io/io.h"
 #include "movegen/generate.h"
