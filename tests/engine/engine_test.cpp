@@ -9,22 +9,16 @@
 #include <vector>
 
 #include "book/book.h"
-#include "scratch_dir.h"
+#include "seam_fixture.h"
 #include "search/think.h"
 #include "search/tt.h"
 
 using namespace tamsin;
 using engine::Limits;
 using engine::PollAnswer;
+using testing_support::fen;
 
 namespace {
-
-rules::Position fen(const char* text) {
-  rules::Position pos;
-  std::string error;
-  EXPECT_TRUE(rules::parse_fen(text, &pos, &error)) << text << ": " << error;
-  return pos;
-}
 
 std::vector<rules::Move> moves_of(rules::Position pos, const std::vector<std::string>& texts) {
   std::vector<rules::Move> out;
@@ -43,23 +37,9 @@ struct SearchRun {
   int64_t ms = 0;
 };
 
-class EngineSeam : public ::testing::Test {
+class EngineSeam : public testing_support::SeamFixture {
  protected:
-  void SetUp() override {
-    scratch_.create("engine", true);
-    engine::init();
-    engine::set_learning_file(false);
-    engine::set_game_record(false);
-    engine::set_own_book(false);
-    engine::new_game();
-  }
-  void TearDown() override {
-    engine::set_hash_mb(engine::default_hash_mb());
-    engine::set_learning_file(true);
-    engine::set_game_record(true);
-    engine::set_own_book(true);
-    scratch_.remove();
-  }
+  EngineSeam() : SeamFixture("engine") {}
 
   // Searches the current position; `answer` decides each poll from the
   // milliseconds since the search began.
@@ -105,7 +85,6 @@ class EngineSeam : public ::testing::Test {
     return text;
   }
 
-  testing_support::ScratchDir scratch_;
 };
 
 // The sanitizer and debug-check builds search many times slower: their time

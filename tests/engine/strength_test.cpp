@@ -12,36 +12,20 @@
 
 #include "engine/engine.h"
 #include "eval/eval.h"
-#include "scratch_dir.h"
+#include "seam_fixture.h"
 
 using namespace tamsin;
 using engine::Limits;
+using testing_support::fen;
 
 namespace {
 
-rules::Position fen(const char* text) {
-  rules::Position pos;
-  std::string error;
-  EXPECT_TRUE(rules::parse_fen(text, &pos, &error)) << text << ": " << error;
-  return pos;
-}
-
-class Strength : public ::testing::Test {
+class Strength : public testing_support::SeamFixture {
  protected:
-  void SetUp() override {
-    scratch_.create("strength", true);
-    engine::init();
-    engine::set_learning_file(false);
-    engine::set_game_record(false);
-    engine::set_own_book(false);
-    engine::new_game();
-  }
+  Strength() : SeamFixture("strength") {}
   void TearDown() override {
     engine::set_strength(engine::STRENGTH_FULL);
-    engine::set_learning_file(true);
-    engine::set_game_record(true);
-    engine::set_own_book(true);
-    scratch_.remove();
+    SeamFixture::TearDown();
   }
 
   static engine::Result go(const Limits& limits) { return engine::search(limits, engine::Hooks{}); }
@@ -80,7 +64,6 @@ class Strength : public ::testing::Test {
     return moves;
   }
 
-  testing_support::ScratchDir scratch_;
 };
 
 const char* const kOpenings[] = {
