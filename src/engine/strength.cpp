@@ -22,8 +22,8 @@ struct LevelRow {
   int overlook_per_mille;
 };
 constexpr LevelRow kLevels[] = {
-    {1000, 200, 300},      {1200, 400, 200},       {1400, 1800, 100},
-    {1600, 25000, 20},     {1800, 370000, 5},      {2000, 3000000, 0},
+    {1000, 200, 300},      {1200, 500, 180},       {1400, 2100, 95},
+    {1600, 6800, 45},      {1800, 140000, 10},     {2000, 3000000, 0},
 };
 static_assert(kLevels[0].elo == STRENGTH_MIN_ELO && std::size(kLevels) > 1 &&
               kLevels[std::size(kLevels) - 1].elo == STRENGTH_MAX_ELO);
