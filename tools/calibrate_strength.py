@@ -6,8 +6,8 @@ against Debian's Stockfish at the same number (UCI_LimitStrength=true,
 Threads=1), half the games with each colour, from tests/referee/openings.fen,
 every move checked by the referee (tests/referee/referee.js). A point written
 N@M is chained: the engine at N plays the engine at M, and M's measured level
-(an earlier point of the same run) carries over; that is how levels below
-Stockfish's lowest UCI_Elo are measured.
+(an earlier point of the same run, or one given with --known) carries over;
+that is how levels below Stockfish's lowest UCI_Elo are measured.
 
 Prints one line per point and a table: games, wins/draws/losses, score, the
 Elo difference with its 95 % interval (from the games' own spread), and the
@@ -15,6 +15,7 @@ level measured on Stockfish's scale.
 
   tools/calibrate_strength.py --points 1400,1600,1800,2000 --games 40
   tools/calibrate_strength.py --points 1400,1200@1400 --level "level 40 0:10 0"
+  tools/calibrate_strength.py --known 1400=1429 --points 1200@1400,1000@1200 --games 200
 """
 import argparse
 import json
@@ -92,6 +93,8 @@ def main():
     ap.add_argument("--jobs", type=int, default=4, help="games at once")
     ap.add_argument("--level", default="level 40 0:30 0", help="time control: M moves in S seconds (+ I a move)")
     ap.add_argument("--max-moves", type=int, default=150, help="moves each before a game counts as drawn")
+    ap.add_argument("--known", default="",
+                    help="levels measured in an earlier run, N=LEVEL,..., for chained points to start from")
     ap.add_argument("--log-dir", default=None, help="where the referee's output is kept (default: a new folder in /tmp)")
     args = ap.parse_args()
     args.tamsin = os.path.abspath(args.tamsin)
@@ -100,7 +103,7 @@ def main():
     os.makedirs(args.log_dir, exist_ok=True)
     print(f"# {args.level}, {args.games} games a point, {args.jobs} at once; logs in {args.log_dir}", flush=True)
 
-    measured = {}
+    measured = {int(k): float(v) for k, v in (kv.split("=") for kv in args.known.split(",") if kv)}
     rows = []
     for point in args.points.split(","):
         point = point.strip()
@@ -108,7 +111,7 @@ def main():
         elo = int(elo_text)
         against = int(against_text) if against_text else None
         if against is not None and against not in measured:
-            sys.exit(f"{point}: measure {against} first (earlier in --points)")
+            sys.exit(f"{point}: measure {against} first (earlier in --points, or --known)")
         started = time.time()
         scores, faults, summary, log_path = play_point(args, elo, against, point.replace("@", "-vs-"))
         if not scores:
