@@ -5,9 +5,11 @@
 
 #include "core/board.h"
 #include "core/notation.h"
+#include "console/command_line.h"
 #include "console/console.h"
 #include "console/game.h"
 #include "console/game_end.h"
+#include "console/hand_over.h"
 #include "console/record.h"
 #include "console/weak_play.h"
 #include "core/position_history.h"
@@ -68,6 +70,7 @@ bool is_take_back_word(const char* line) {
 }
 
 void read_level(const char* line) {
+  remember_level(line);
   const char* first = from_index(line, 6);
   moves_per_control = read_int(first);
   const char* second = after_next_space(first);
@@ -95,10 +98,14 @@ void print_help() {
 }
 
 void driver_command(const char* word, char* text) {
-  if (std::strcmp(word, "exit") == 0 || std::strcmp(word, "quit") == 0) write_record_and_exit();
+  if (std::strcmp(word, "exit") == 0 || std::strcmp(word, "quit") == 0) {
+    archive_left_game();
+    write_record_and_exit();
+  }
   if (std::strcmp(word, "help") == 0) {
     print_help();
   } else if (std::strcmp(word, "new") == 0) {
+    archive_left_game();
     throw RestartGame{};
   } else if (std::strcmp(word, "time") == 0) {
     set_engine_clock(read_int(from_index(text, 5)) / 100.0);
@@ -111,11 +118,13 @@ void driver_command(const char* word, char* text) {
 
 ProtocolEntry uci_entry = nullptr;
 ProtocolEntry xboard2_entry = nullptr;
+HandOverEntry xboard1_entry = nullptr;
 
 void pregame_handshake() {
   opponent_moved_first = false;
   engine_colour = BLACK;
   setup_position();
+  show_game_start();
   char line[LINE_SIZE];
   static bool first_line = true;
   for (;;) {
@@ -124,6 +133,7 @@ void pregame_handshake() {
       first_line = false;
       if (uci_entry != nullptr && std::strcmp(line, "uci") == 0) throw ExitProcess{uci_entry()};
     }
+    if (console_word(line)) continue;
     if (xboard2_entry != nullptr && std::strncmp(line, "protover ", 9) == 0 && read_int(line + 9) >= 2)
       throw ExitProcess{xboard2_entry()};
     if (std::strncmp(line, "level", 5) == 0) {
@@ -132,8 +142,12 @@ void pregame_handshake() {
       throw ExitProcess{0};
     } else if (std::strncmp(line, "easy", 4) == 0 || std::strncmp(line, "hard", 4) == 0) {
       set_pondering(line);
-    } else if (std::strncmp(line, "time", 4) == 0 || std::strncmp(line, "otim", 4) == 0) {
-      // the clock is set by "level" before the game and by "time" during it
+    } else if (std::strncmp(line, "time", 4) == 0) {
+      // The engine's clock, as during the game: the flag guard knows it
+      // from the first move on.
+      set_engine_clock(read_int(from_index(line, 5)) / 100.0);
+    } else if (std::strncmp(line, "otim", 4) == 0) {
+      // the opponent's clock is not used
     } else if (std::strcmp(line, "white") == 0) {
       engine_colour = BLACK;
       setup_position();
@@ -143,6 +157,7 @@ void pregame_handshake() {
     } else if (std::strcmp(line, "go") == 0) {
       engine_colour = engine_colour == WHITE ? BLACK : WHITE;
       setup_position();
+      if (board_mode) out("You play Black, Tamsin plays White.\n");
       return;
     } else {
       build_piece_lists();

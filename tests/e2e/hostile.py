@@ -4,7 +4,8 @@
 Every case is a byte string written to the engine's standard input in one go,
 then the input is closed. The engine must end within --timeout seconds with
 status 0, write nothing a sanitizer would (the ASan build reports there), and
-leave no half-written file; a chess.txt it writes must be well formed.
+leave no half-written file; a chess.txt it writes must be well formed, and
+every game of a games.pgn (the cases run with --board) read by pgn-extract.
 
 The engine's clock is kept at 0 ("level 40 0 0"), so that it moves at once
 and a case with many moves stays short. Opponent moves are sprayed: a list of
@@ -17,6 +18,7 @@ import argparse
 import os
 import random
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -37,7 +39,18 @@ HOSTILE_WORDS = [
     b"O-O", b"O-O-O", b"o-o", b"ooo", b"e1g1", b"e8c8", b"e7e8n", b"a1", b"", b" ", b"\t", b"\r", b"-",
     b"e2e4" * 50, b"z9z9z", b"\xff\xfe\xfd\xfc", b"e2\x00e4", b"\x00",
 ]
+# The --board console's own words, with the forms of moves it reads.
+BOARD_WORDS = [
+    b"depth", b"depth 0", b"depth -3", b"depth 50", b"depth 99999999999999999999", b"depth 1", b"depth off",
+    b"depth 3 4", b"level 40 5 0", b"level 0 0 0", b"level -1 -1 -1", b"time 5", b"time -5", b"hint", b"hint me",
+    b"draw", b"resign", b"flip", b"help", b"board", b"e4e5e", b"qxf3", b"E4", b"bxc3", b"e2-e4x", b"E2-E4", b"o-o",
+    b"Nf3" * 30, b"\x1b[A", b"undo", b"new", b"white", b"black",
+]
 RECORD_LINE = re.compile(r"^(\d+)\. ((?:[a-h][1-8][a-h][1-8])?) ((?:[a-h][1-8][a-h][1-8])?)$")
+# The protocol session's record (after "force" hands the game over): set-up
+# tags for a game from a pass, then "N. white black", "N. white" or "N. ... black".
+SESSION_SETUP = re.compile(r'^\[(SetUp "1"|FEN "[^"]+")\]$')
+SESSION_LINE = re.compile(r"^(\d+)\. (?:\.\.\. )?[a-h][1-8][a-h][1-8][qrbn]?(?: [a-h][1-8][a-h][1-8][qrbn]?)?$")
 TAGS_WHITE = ['[Event ""]', '[Site  ""]', '[Date ""]', '[White "Tamsin vK.L.W 0.14"]', '[Black ""]', '[Result ""]']
 TAGS_BLACK = ['[Event ""]', '[Site  ""]', '[Date ""]', '[White ""]', '[Black "Tamsin vK.L.W 0.14"]', '[Result ""]']
 SANITIZER = re.compile(r"(AddressSanitizer|UndefinedBehaviorSanitizer|runtime error:|LeakSanitizer)")
@@ -90,6 +103,11 @@ def cases(seed):
         for word in (b"new", b"exit", b"quit"):
             c[f"{word.decode()}-after-{k}"] = FAST + b"go\n" + lines(*SPRAY[:k]) + word + b"\n" + \
                 FAST + b"go\n" + lines(*SPRAY[:3])
+    # "force" hands the game to the protocol session: the same words there.
+    for k in range(0, len(SPRAY), 6):
+        c[f"force-after-{k}"] = FAST + b"go\n" + lines(*SPRAY[:k]) + b"force\n" + \
+            lines(*interleave(SPRAY, HOSTILE_WORDS + [b"go", b"time 0"], 2))
+    c["force-in-handshake"] = b"force\n" + FAST + lines(*interleave(SPRAY_WHITE, HOSTILE_WORDS, 3))
     c["new-many-times"] = lines(*([b"new", FAST, b"go", b"e7e5"] * 200))
     c["exit-in-handshake"] = b"exit\n"
     c["exit-after-new"] = FAST + b"go\ne7e5\nnew\nexit\n"
@@ -97,6 +115,13 @@ def cases(seed):
         lines(*SPRAY) + b"exit\n"
     c["thousands-of-moves"] = FAST + b"go\n" + lines(*(SPRAY * 300))
     c["game-to-the-end"] = FAST + b"go\n" + lines(*(SPRAY * 50)) + b"exit\n"
+    # Cases named "board-" run with --board.
+    for i, w in enumerate(BOARD_WORDS):
+        c[f"board-word-{i}"] = w + b"\n" + FAST + b"go\n" + lines(*interleave(SPRAY[:9], [w, b"time 0"], 3))
+    c["board-words-everywhere-black"] = FAST + lines(*interleave(SPRAY_WHITE, BOARD_WORDS + [b"time 0"], 2))
+    c["board-resign-then-everything"] = FAST + b"go\ne7e5\nresign\n" + lines(*BOARD_WORDS, *SPRAY) + b"undo\n" + \
+        lines(*SPRAY)
+    c["board-new-many-times"] = lines(*([FAST, b"go", b"e7e5", b"resign", b"new"] * 50))
     return c
 
 
@@ -109,17 +134,36 @@ def check_record(path):
     rows = text[:-1].split("\n")
     if rows[:6] not in (TAGS_WHITE, TAGS_BLACK):
         return f"chess.txt tags {rows[:6]}"
-    for n, row in enumerate(rows[6:], start=1):
-        m = RECORD_LINE.match(row)
-        if not m or int(m.group(1)) != n:
-            return f"chess.txt line {n + 6}: {row!r}"
+    moves = rows[6:]
+    if all(RECORD_LINE.match(row) and int(RECORD_LINE.match(row).group(1)) == n for n, row in enumerate(moves, 1)):
+        return None
+    while moves and SESSION_SETUP.match(moves[0]):
+        moves = moves[1:]
+    numbers = [int(SESSION_LINE.match(row).group(1)) if SESSION_LINE.match(row) else None for row in moves]
+    if None in numbers or numbers != list(range(numbers[0], numbers[0] + len(numbers)) if numbers else []):
+        return f"chess.txt moves {rows[6:][:4]}"
+    return None
+
+
+def check_archive(path):
+    """Every game of games.pgn read by pgn-extract without an error."""
+    pgn_extract = shutil.which("pgn-extract") or shutil.which("/usr/games/pgn-extract")
+    with open(path, "rb") as f:
+        games = f.read().count(b"[Event ")
+    if pgn_extract is None or games == 0:
+        return None
+    p = subprocess.run([pgn_extract, "-r", path], capture_output=True, text=True, errors="replace")
+    report = p.stdout + p.stderr
+    if f"{games} game{'s' if games != 1 else ''} matched out of {games}." not in report:
+        return f"games.pgn: pgn-extract reports {report[-500:]!r}"
     return None
 
 
 def run_case(binary, name, data, timeout):
     with tempfile.TemporaryDirectory(prefix="tamsin-hostile-") as d:
+        args = [binary, "--board"] if name.startswith("board-") else [binary]
         try:
-            p = subprocess.run([binary], input=data, cwd=d, capture_output=True, timeout=timeout)
+            p = subprocess.run(args, input=data, cwd=d, capture_output=True, timeout=timeout)
         except subprocess.TimeoutExpired:
             return f"{name}: did not end within {timeout}s of the end of its input"
         problems = []
@@ -133,6 +177,10 @@ def run_case(binary, name, data, timeout):
             problems.append(f"half-written files {left}")
         if os.path.exists(os.path.join(d, "chess.txt")):
             bad = check_record(os.path.join(d, "chess.txt"))
+            if bad:
+                problems.append(bad)
+        if os.path.exists(os.path.join(d, "games.pgn")):
+            bad = check_archive(os.path.join(d, "games.pgn"))
             if bad:
                 problems.append(bad)
         return f"{name}: " + "; ".join(problems) if problems else None

@@ -215,7 +215,7 @@ def case_command_line(binary):
         assert p.returncode == 0 and "Welcome" in p.stdout, (args, p.returncode, p.stdout, p.stderr)
     with tempfile.TemporaryDirectory() as d:
         p = subprocess.run([binary, "--help"], cwd=d, capture_output=True, text=True, timeout=30)
-    assert f"--strength N  play at level N of an Elo-like scale from {MIN_ELO} to {MAX_ELO}" in p.stdout, p.stdout
+    assert f"--strength N   play at level N of an Elo-like scale from {MIN_ELO} to {MAX_ELO}" in p.stdout, p.stdout
     print("command line: --strength with --board in either order; missing or bad values end with status 2")
 
 
