@@ -22,7 +22,7 @@ struct LevelRow {
   int overlook_per_mille;
 };
 constexpr LevelRow kLevels[] = {
-    {1000, 200, 300},      {1200, 500, 180},       {1400, 2100, 95},
+    {1000, 200, 380},      {1200, 500, 180},       {1400, 2100, 95},
     {1600, 6800, 45},      {1800, 25000, 20},     {2000, 3000000, 0},
 };
 static_assert(kLevels[0].elo == STRENGTH_MIN_ELO && std::size(kLevels) > 1 &&
