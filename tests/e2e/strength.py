@@ -76,12 +76,13 @@ class Engine:
 
 
 def uci_nodes(e, options):
-    """Nodes of a 40-moves-in-30-seconds search of MIDDLE after the options."""
+    """Nodes of a search of MIDDLE to depth 6 after the options (a depth, not a
+    clock, so that a slow build searches the same tree)."""
     for name, value in options:
         e.send(f"setoption name {name} value {value}")
     e.send("ucinewgame")
     e.send(f"position fen {MIDDLE}")
-    e.send("go wtime 30000 btime 30000 movestogo 40")
+    e.send("go depth 6")
     got = e.until(lambda l: l.startswith("bestmove"))
     nodes = [int(m.group(1)) for m in map(UCI_NODES.match, got) if m]
     assert nodes, got
@@ -126,11 +127,12 @@ def case_uci(binary):
 
 
 def xboard_nodes(e):
-    """Nodes of the last thinking line of a 2-second search of MIDDLE."""
+    """Nodes of the last thinking line of a search of MIDDLE to depth 6."""
     e.send("new")
     e.send("force")
     e.send(f"setboard {MIDDLE}")
     e.send("level 40 0:30 0")
+    e.send("sd 6")
     e.send("time 3000")
     e.send("otim 3000")
     e.send("go")
