@@ -49,13 +49,13 @@ void prediction_confirmed(Prediction& pred) {
 // link from the search's plain-function hook to the console session.
 ConsoleSession* polled_session = nullptr;
 
-void poll_polled_session() { poll_input(*polled_session); }
-
 }  // namespace
+
+void poll_installed_session() { poll_input(*polled_session); }
 
 void install_console_poll(ConsoleSession& session) {
   polled_session = &session;
-  poll_hook = poll_polled_session;
+  poll_hook = poll_installed_session;
 }
 
 void poll_input(ConsoleSession& session) {

@@ -17,6 +17,10 @@ void poll_input(ConsoleSession& session);
 // hook is a plain function that reaches the session through one pointer).
 void install_console_poll(ConsoleSession& session);
 
+// poll_input on the session install_console_poll named, for hooks that wrap
+// the console's poll.
+void poll_installed_session();
+
 // Nonzero when a whole line can be read without blocking, when input has
 // ended, when the test itself fails, or when pondering is disabled (so the
 // ponder search blocks on the next line at its first poll).

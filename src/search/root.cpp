@@ -57,13 +57,6 @@ void unmake_root_move(const RootMove& m, const Key& saved_hash, const Key& saved
   pawn_key = saved_pawn;
 }
 
-void swap_slots(int a, int b) {
-  std::swap(move_from[a], move_from[b]);
-  std::swap(move_to[a], move_to[b]);
-  std::swap(move_score[a], move_score[b]);
-  std::swap(move_material[a], move_material[b]);
-}
-
 bool is_killer_move(int slot, int p) { return move_from[slot] == killer_from[p] && move_to[slot] == killer_to[p]; }
 
 // A quiet root move that raised the best score earns its history bonus.
@@ -72,6 +65,13 @@ void reward_quiet_root_move(const RootMove& m) {
 }
 
 }  // namespace
+
+void swap_slots(int a, int b) {
+  std::swap(move_from[a], move_from[b]);
+  std::swap(move_to[a], move_to[b]);
+  std::swap(move_score[a], move_score[b]);
+  std::swap(move_material[a], move_material[b]);
+}
 
 int root_one_ply_search() {
   const Key saved_hash = hash_key, saved_pawn = pawn_key;

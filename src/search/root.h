@@ -17,6 +17,8 @@ extern int32_t move_material[MOVE_STORE_SIZE + 1];
 using RootChildSearch = int (*)(int beta, int alpha, int material);
 extern RootChildSearch root_child_search;
 
+// Exchanges two slots of the move store, material included.
+void swap_slots(int a, int b);
 // Called by root_search as it begins each root move (its slot; again for a
 // re-search), and when the window fails: the score is then an upper bound
 // (`lower` false: the first move failed low) or a lower bound (a move failed
