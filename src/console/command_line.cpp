@@ -8,6 +8,7 @@
 #include "book/data_dir.h"
 #include "core/version.h"
 #include "engine/engine.h"
+#include "engine/strength.h"
 #include "io/io.h"
 
 namespace tamsin {
@@ -32,7 +33,7 @@ const char* installed_data_dir() {
 }
 
 void print_usage() {
-  out("Usage: tamsin [--book FILE] [--board | --help | --version]\n"
+  out("Usage: tamsin [--book FILE] [--board] [--strength N|full] | --help | --version\n"
       "Plays chess against a person at the console, or against a chess GUI over\n"
       "standard input and output: the xboard protocol (the old subset, or protocol 2\n"
       "after \"protover 2\") or UCI (after a first line \"uci\"). See tamsin(6).\n\n"
@@ -40,9 +41,12 @@ void print_usage() {
       "                 own books (before any other argument)\n"
       "  --board        play at the console: the board after every move, no thinking\n"
       "                 lines; type \"help\" there for every word\n"
+      "  --strength N   play at level N of an Elo-like scale from %d to %d\n"
+      "                 (\"full\", the default, plays as strongly as it can)\n"
       "  -h, --help     print this help and exit\n"
       "  -v, --version  print the version and exit\n"
-      "Any other argument beginning with \"-\" ends the program at once.\n\n");
+      "Any other argument beginning with \"-\" ends the program at once.\n\n",
+      engine::STRENGTH_MIN_ELO, engine::STRENGTH_MAX_ELO);
   out("Opening books (tamsbook.w, tamsbook.b) are read from the first of:\n"
       "  the working directory\n");
   if (book_install_dir != nullptr) out("  %s\n", book_install_dir);
@@ -82,11 +86,24 @@ int read_command_line(int argc, char** argv, bool* board_mode) {
     out("%s", kLicenceNotice);
     return 0;
   }
-  if (std::strcmp(option, "--board") == 0) {
-    *board_mode = true;
-    return kKeepPlaying;
+  // --board and --strength, in either order. Another first argument ends the
+  // program; later ones are ignored, as they always were.
+  for (int i = first; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--board") == 0) {
+      *board_mode = true;
+    } else if (std::strcmp(argv[i], "--strength") == 0) {
+      int elo = 0;
+      if (i + 1 >= argc || !engine::read_strength_text(argv[i + 1], &elo)) {
+        err("--strength needs a number from %d to %d, or full\n", engine::STRENGTH_MIN_ELO, engine::STRENGTH_MAX_ELO);
+        return 2;
+      }
+      engine::set_strength(elo);
+      ++i;
+    } else if (i == first) {
+      return 0;
+    }
   }
-  return 0;
+  return kKeepPlaying;
 }
 
 }  // namespace tamsin

@@ -14,6 +14,7 @@
 #include "console/game_end.h"
 #include "console/hand_over.h"
 #include "console/record.h"
+#include "console/weak_play.h"
 #include "core/position_history.h"
 #include "io/io.h"
 #include "io/number_text.h"
@@ -105,6 +106,8 @@ void driver_command(ConsoleSession& session, const char* word, char* text) {
     set_engine_clock(read_int(from_index(text, 5)) / 100.0);
   } else if (std::strcmp(word, "easy") == 0 || std::strcmp(word, "hard") == 0) {
     set_pondering(word);
+  } else if (std::strcmp(word, "strength") == 0) {
+    console_strength_word(text);
   }
 }
 

@@ -143,7 +143,7 @@ std::string printable(const char* text) {
 // Lines the engine acts on without a move: the parser's command words and
 // the take-back words (compared as the parser does, by their first letters).
 bool is_engine_word(std::string_view text) {
-  static constexpr const char* kWords[] = {"exit", "quit", "help", "new", "time", "easy", "hard", "undo", "remove"};
+  static constexpr const char* kWords[] = {"exit", "quit", "help", "new", "time", "easy", "hard", "undo", "remove", "strength"};
   for (const char* word : kWords)
     if (text.substr(0, std::strlen(word)) == word) return true;
   return false;
@@ -434,6 +434,8 @@ void print_board_help() {
       "  time N       sets Tamsin's clock to N hundredths of a second\n"
       "  depth N      Tamsin searches at most N plies a move; depth off: no limit\n"
       "  easy, hard   Tamsin thinks on your time: off, on\n"
+      "  strength N   Tamsin plays at level N, 1000 (weakest) to 2000; strength full:\n"
+      "               as strongly as it can\n"
       "  draw         offers a draw; Tamsin accepts when it stands no better\n"
       "  resign       gives the game up\n"
       "  new          starts a new game (the one in progress goes to games.pgn)\n"

@@ -20,6 +20,7 @@
 #include "console/poll.h"
 #include "console/predict.h"
 #include "console/record.h"
+#include "console/weak_play.h"
 #include "engine/reset.h"
 #include "eval/eval.h"
 #include "io/io.h"
@@ -221,6 +222,7 @@ void game_loop(ConsoleSession& session) {
 
 void install_console_hooks(ConsoleSession& session) {
   install_console_poll(session);
+  apply_console_strength();
   install_bin_book_probe();
 }
 

@@ -46,10 +46,17 @@ void prediction_confirmed(Prediction& pred) {
   pred.to = pv_to[1][1];
 }
 
+// The session whose poll the generator's hook runs: the one process-wide
+// link from the search's plain-function hook to the console session.
+ConsoleSession* polled_session = nullptr;
+
 }  // namespace
 
+void poll_installed_session() { poll_input(*polled_session); }
+
 void install_console_poll(ConsoleSession& session) {
-  game_worker.hooks.poll = [&session] { poll_input(session); };
+  polled_session = &session;
+  game_worker.hooks.poll = poll_installed_session;
 }
 
 void poll_input(ConsoleSession& session) {

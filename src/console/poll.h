@@ -13,8 +13,13 @@ namespace tamsin {
 void poll_input(ConsoleSession& session);
 
 // Makes poll_input(session) the game worker's poll (hooks.poll), for as long
-// as the session runs.
+// as the session runs (the session is named by one process-wide pointer of
+// the console's, which the strength hooks' poll reaches too).
 void install_console_poll(ConsoleSession& session);
+
+// poll_input on the session install_console_poll named, for hooks that wrap
+// the console's poll.
+void poll_installed_session();
 
 // Nonzero when a whole line can be read without blocking, when input has
 // ended, when the test itself fails, or when pondering is disabled (so the

@@ -59,7 +59,7 @@ struct CommandWord {
   size_t length;
 };
 constexpr CommandWord kCommandWords[] = {
-    {"exit", 4}, {"quit", 4}, {"help", 4}, {"new", 3}, {"time", 4}, {"easy", 4}, {"hard", 4},
+    {"exit", 4}, {"quit", 4}, {"help", 4}, {"new", 3}, {"time", 4}, {"easy", 4}, {"hard", 4}, {"strength", 8},
 };
 
 }  // namespace
@@ -87,11 +87,12 @@ void Board::parse_move(char* text, int32_t* out_from, int32_t* out_to, const Com
   while (*text == ' ') ++text;
 
   // 2. Command words. "exit", "quit" and "new" do not come back from the
-  //    handler; "help" ends the parse; the others go on as a move text.
+  //    handler; "help" and "strength" end the parse; the others go on as a
+  //    move text.
   for (const CommandWord& c : kCommandWords) {
     if (std::strncmp(text, c.word, c.length) != 0) continue;
     handler(c.word, text);
-    if (std::strcmp(c.word, "help") == 0) {
+    if (std::strcmp(c.word, "help") == 0 || std::strcmp(c.word, "strength") == 0) {
       *out_from = 0;
       *out_to = 0;
       return;

@@ -15,6 +15,7 @@
 #include "engine/book_file.h"
 #include "engine/engine.h"
 #include "engine/session.h"
+#include "engine/strength.h"
 #include "movegen/generate.h"
 #include "movegen/movelist.h"
 #include "search/clock.h"
@@ -94,6 +95,9 @@ void ponder_hit_now(int64_t now) {
 // once a millisecond.
 void seam_poll() {
   if (!pondering && run.limits->nodes > 0 && node_count >= run.limits->nodes) stop_search = STOP_AT_ONCE;
+  // A weak level's budget holds while pondering too: thinking on the
+  // opponent's time must not make it stronger.
+  if (run.weak && run.weak_search.over_budget(node_count)) stop_search = STOP_AT_ONCE;
   if ((++run.poll_calls & 3) != 0 && run.poll_calls > 4) return;
   const int64_t now = clock_ms();
   if (!pondering) {
@@ -138,6 +142,7 @@ Report make_report(int depth, int score, const int32_t* from_row, const int32_t*
 
 void seam_report(int depth, int score) {
   ++run.reports;
+  run.weak_search.iteration_done();
   run.depth = depth;
   run.score = score;
   const int mate = mate_moves(score);
@@ -180,18 +185,21 @@ bool allowed_move(rules::Move m) {
 }
 
 // Keeps the root moves the caller allows at the front of the root list.
-int seam_root_filter(int end) {
+int keep_allowed_root_moves(int end) {
   int kept = 127;
   for (int i = ROOT_BLOCK; i <= end; ++i) {
     rules::Move m;
     if (!engine_move_to_rules(run.root, move_from[i], move_to[i], &m) || !allowed_move(m)) continue;
-    ++kept;
-    std::swap(move_from[kept], move_from[i]);
-    std::swap(move_to[kept], move_to[i]);
-    std::swap(move_score[kept], move_score[i]);
-    std::swap(move_material[kept], move_material[i]);
+    swap_slots(++kept, i);
   }
   return kept;
+}
+
+// The root moves the caller allows at the front of the root list, less
+// those a weak level overlooks.
+int seam_root_filter(int end) {
+  if (!run.allowed.empty()) end = keep_allowed_root_moves(end);
+  return run.weak && end >= 128 ? run.weak_search.begin(run.weak_play, end) : end;
 }
 
 // The engine's move, or the best legal root move it can name, or (where its
@@ -223,6 +231,9 @@ Result search(const Limits& limits, const Hooks& hooks) {
   run.root = root;
   for (const rules::Move& m : limits.search_moves)
     if (rules::is_legal(root, m)) run.allowed.push_back(m);
+  // A limited strength weakens the engine's own moves, not a search aside.
+  run.weak = strength_limited() && !limits.aside;
+  if (run.weak) run.weak_play = weak_play_at(strength());
   run.start_ms = clock_ms();
   run.clock_start_ms = limits.clock_start_ms >= 0 ? std::min(limits.clock_start_ms, run.start_ms) : run.start_ms;
   run.saved_overhead_ms = move_overhead_ms;
@@ -254,7 +265,7 @@ Result search(const Limits& limits, const Hooks& hooks) {
     seam_hooks.iteration = seam_report;
     seam_hooks.root_move = seam_root_move;
     if (hooks.report) seam_hooks.root_bound = seam_bound;
-    if (!run.allowed.empty()) seam_hooks.root_filter = seam_root_filter;
+    if (!run.allowed.empty() || run.weak) seam_hooks.root_filter = seam_root_filter;
     const SearchHooks console_hooks = std::exchange(game_worker.hooks, std::move(seam_hooks));
     deepest_ply = 0;
     // A search without any limit is analysis: a lone move gets its lines too.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/strength.h"
 #include "rules/chess.h"
 #include "search/tt.h"
 #include "search/worker.h"
@@ -43,6 +44,10 @@ struct Running {
   int score = 0;
   // The root moves to keep (search_moves that are legal), as engine moves.
   std::vector<rules::Move> allowed;
+  // A search for the engine's own move at a limited strength.
+  bool weak = false;
+  WeakPlay weak_play;
+  WeakSearch weak_search;
 };
 
 struct Session {

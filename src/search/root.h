@@ -11,6 +11,8 @@ namespace tamsin {
 // The root's child search (RootChildSearch in search/worker.h): the
 // opponent's node in play; a test passes a scripted search to root_search to
 // watch the windows, depths and re-searches that the root asks for.
+// Worker::swap_slots(int a, int b): exchanges two slots of the move store,
+// material included.
 // The root's hooks (SearchHooks, search/worker.h): hooks.root_move as
 // root_search begins each root move (its slot; again for a re-search), and
 // hooks.root_bound when the window fails: the score is then an upper bound

@@ -103,6 +103,7 @@ struct Worker : Evaluator, SearchPath, Clock, BookState, LearnTable {
   int root_one_ply_search();
   int root_search(int alpha, int beta, RootChildSearch child = nullptr, int first = ROOT_BLOCK);
   void search_root_lines(int best, int end, bool search_more);
+  void swap_slots(int a, int b);
   void sort_moves(int first, int last);
   void best_move_to_front(int last);
   void save_pv_as_killers();
@@ -236,7 +237,6 @@ struct Worker : Evaluator, SearchPath, Clock, BookState, LearnTable {
   struct RootMove;
   RootMove make_root_move(int slot);
   void unmake_root_move(const RootMove& m, const Key& saved_hash, const Key& saved_pawn);
-  void swap_slots(int a, int b);
   bool is_killer_move(int slot, int p) const;
   void reward_quiet_root_move(const RootMove& m);
 

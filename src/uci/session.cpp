@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/strength.h"
 #include "io/io.h"
 #include "io/number_text.h"
 #include "uci/limits.h"
@@ -23,6 +24,12 @@ bool read_check(const OptionCommand& opt, bool* out) {
 
 }  // namespace
 
+// UCI_Elo starts at the level given on the command line, or the scale's middle.
+Session::Session(LineQueue& input)
+    : input_(input),
+      uci_elo_(engine::strength_limited() ? engine::strength()
+                                          : (engine::STRENGTH_MIN_ELO + engine::STRENGTH_MAX_ELO) / 2) {}
+
 void Session::info_string(const std::string& text) { out_line("info string %s\n", text.c_str()); }
 
 void Session::handshake() {
@@ -38,6 +45,10 @@ void Session::handshake() {
   out_line("option name Move Overhead type spin default 30 min 0 max %d\n", static_cast<int>(kOverheadMaxMs));
   out_line("option name Learning File type check default true\n");
   out_line("option name Game Record type check default true\n");
+  // The strength as set (from the command line, or earlier options).
+  out_line("option name UCI_LimitStrength type check default %s\n", engine::strength_limited() ? "true" : "false");
+  out_line("option name UCI_Elo type spin default %d min %d max %d\n", uci_elo_, engine::STRENGTH_MIN_ELO,
+           engine::STRENGTH_MAX_ELO);
   out_line("uciok\n");
 }
 
@@ -78,6 +89,16 @@ void Session::set_option(const OptionCommand& opt) {
   } else if (same_name(opt.name, "Game Record")) {
     if (read_check(opt, &on)) engine::set_game_record(on);
     else info_string("Game Record needs true or false");
+  } else if (same_name(opt.name, "UCI_LimitStrength")) {
+    if (read_check(opt, &on)) engine::set_strength(on ? uci_elo_ : engine::STRENGTH_FULL);
+    else info_string("UCI_LimitStrength needs true or false");
+  } else if (same_name(opt.name, "UCI_Elo")) {
+    if (!parse_whole_number(opt.value, &number))
+      return info_string("UCI_Elo needs a number from " + std::to_string(engine::STRENGTH_MIN_ELO) + " to " +
+                         std::to_string(engine::STRENGTH_MAX_ELO));
+    uci_elo_ = static_cast<int>(std::clamp<int64_t>(number, engine::STRENGTH_MIN_ELO, engine::STRENGTH_MAX_ELO));
+    // The Elo takes effect once (or while) the strength is limited.
+    if (engine::strength_limited()) engine::set_strength(uci_elo_);
   } else {
     info_string("unknown option '" + opt.name + "' ignored");
   }

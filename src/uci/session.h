@@ -15,7 +15,7 @@ namespace tamsin::uci {
 
 class Session {
  public:
-  explicit Session(LineQueue& input) : input_(input) {}
+  explicit Session(LineQueue& input);
 
   // Reads and handles lines until "quit" or the end of input; writes the game
   // record then.
@@ -49,6 +49,7 @@ class Session {
 
   LineQueue& input_;
   int64_t move_overhead_ms_ = 30;
+  int uci_elo_;  // UCI_Elo: the level that UCI_LimitStrength turns on
   int lines_ = 1;  // MultiPV
   bool pondering_ = false;  // a "go ponder" search without its "ponderhit" yet
   bool holding_ = false;    // the running search answers only after "stop" or "ponderhit"

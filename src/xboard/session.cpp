@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "engine/strength.h"
 #include "io/io.h"
 #include "io/number_text.h"
 #include "xboard/words.h"
@@ -32,6 +33,7 @@ constexpr CheckOption kOptions[] = {
     {"Own book", engine::set_own_book, engine::own_book},
 };
 
+constexpr const char* kStrengthOption = "Strength";
 // The .bin book, a file chooser (empty: the engine's own books), and how a
 // move is chosen from it.
 constexpr const char* kBookFileOption = "Book file";
@@ -94,6 +96,9 @@ void Session::announce_features() {
       "colors=0 name=1 memory=1 san=0 debug=1 myname=\"Tamsin %s\" variants=\"normal\"\n",
       engine::version_text());
   for (const CheckOption& o : kOptions) out_line("feature option=\"%s -check %d\"\n", o.name, o.get() ? 1 : 0);
+  // The playing strength on its Elo-like scale; 0 is full strength.
+  out_line("feature option=\"%s -spin %d %d %d\"\n", kStrengthOption, engine::strength(), engine::STRENGTH_FULL,
+           engine::STRENGTH_MAX_ELO);
   out_line("feature option=\"%s -file %s\"\n", kBookFileOption, engine::book_file().c_str());
   out_line("feature option=\"%s -spin %d 1 %d\"\n", kLinesOption, lines_, engine::MAX_LINES);
   out_line("feature exclude=1\n");
@@ -330,6 +335,13 @@ void Session::option(std::string_view text) {
   const size_t eq = text.find('=');
   const std::string_view name = trim(text.substr(0, eq));
   const std::string_view value = eq == std::string_view::npos ? std::string_view{} : trim(text.substr(eq + 1));
+  int64_t number = 0;
+  if (name == kStrengthOption && parse_whole_number(value, &number) && number >= 0) {
+    // 0 is full strength; a number below the scale is its lowest level.
+    engine::set_strength(number == 0 ? engine::STRENGTH_FULL
+                                     : static_cast<int>(std::min<int64_t>(number, engine::STRENGTH_MAX_ELO)));
+    return;
+  }
   for (const CheckOption& o : kOptions) {
     if (name != o.name) continue;
     if (value == "1" || value == "0") {

@@ -13,23 +13,16 @@
 
 #include "engine/game_worker.h"
 #include "book/book.h"
-#include "engine/seam_settings.h"
-#include "scratch_dir.h"
+#include "seam_fixture.h"
 #include "search/think.h"
 #include "search/tt.h"
 
 using namespace tamsin;
 using engine::Limits;
 using engine::PollAnswer;
+using testing_support::fen;
 
 namespace {
-
-rules::Position fen(const char* text) {
-  rules::Position pos;
-  std::string error;
-  EXPECT_TRUE(rules::parse_fen(text, &pos, &error)) << text << ": " << error;
-  return pos;
-}
 
 std::vector<rules::Move> moves_of(rules::Position pos, const std::vector<std::string>& texts) {
   std::vector<rules::Move> out;
@@ -49,16 +42,9 @@ struct SearchRun {
   int64_t ms = 0;
 };
 
-class EngineSeam : public ::testing::Test {
+class EngineSeam : public testing_support::SeamFixture {
  protected:
-  void SetUp() override {
-    scratch_.create("engine", true);
-    testing_support::start_quiet_seam();
-  }
-  void TearDown() override {
-    testing_support::restore_seam_settings();
-    scratch_.remove();
-  }
+  EngineSeam() : SeamFixture("engine") {}
 
   // Searches the current position; `answer` decides each poll from the
   // milliseconds since the search began.
@@ -111,7 +97,6 @@ class EngineSeam : public ::testing::Test {
     return text;
   }
 
-  testing_support::ScratchDir scratch_;
 };
 
 // The sanitizer and debug-check builds search many times slower: their time

@@ -72,6 +72,10 @@ function parseArgs(argv) {
     protocol: 'old',
     openings: path.join(__dirname, 'openings.fen'),
     pongMs: 250,
+    opponent: 'fairymax',
+    stockfish: '/usr/games/stockfish',
+    opponentElo: 0,
+    tamsinOptions: [],
   };
   for (let i = 2; i < argv.length; ++i) {
     const k = argv[i];
@@ -93,10 +97,23 @@ function parseArgs(argv) {
     else if (k === '--protocol') a.protocol = v();  // 'uci': tests/referee/uci.js, 'xboard2': tests/referee/xboard2.js
     else if (k === '--openings') a.openings = v();
     else if (k === '--pong-ms') a.pongMs = parseInt(v(), 10);
+    // UCI games only: the opponent, its strength, and options for the engine.
+    else if (k === '--opponent') a.opponent = v();
+    else if (k === '--stockfish') a.stockfish = v();
+    else if (k === '--opponent-elo') a.opponentElo = parseInt(v(), 10);
+    else if (k === '--tamsin-options') {
+      a.tamsinOptions = v().split(',').filter((o) => o !== '').map((o) => {
+        const eq = o.indexOf('=');
+        if (eq < 1) throw new Error(`--tamsin-options wants Name=Value, not ${o}`);
+        return [o.slice(0, eq), o.slice(eq + 1)];
+      });
+    }
     else throw new Error(`unknown argument ${k}`);
   }
   a.tamsin = path.resolve(a.tamsin);
   if (!['old', 'xboard2', 'uci'].includes(a.protocol)) throw new Error(`unknown protocol ${a.protocol}`);
+  if (!['fairymax', 'stockfish', 'tamsin'].includes(a.opponent)) throw new Error(`unknown opponent ${a.opponent}`);
+  if (a.opponent !== 'fairymax' && a.protocol !== 'uci') throw new Error(`--opponent ${a.opponent} plays UCI games only`);
   return a;
 }
 
@@ -427,7 +444,8 @@ function findProgram(p) {
 async function main() {
   const args = parseArgs(process.argv);
   tamsinLauncher = args.launcher;
-  for (const p of [args.tamsin, args.fairymax, ...args.launcher.slice(0, 1)]) {
+  const opponentProgram = { stockfish: args.stockfish, tamsin: args.tamsin, fairymax: args.fairymax }[args.opponent];
+  for (const p of [args.tamsin, opponentProgram, ...args.launcher.slice(0, 1)]) {
     if (!findProgram(p)) {
       console.error(`${p} not found (scripts/setup-deps.sh installs Fairy-Max and chess.js)`);
       process.exit(2);

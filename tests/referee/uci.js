@@ -1,6 +1,10 @@
 // One refereed game of the tamsin binary in UCI mode against Fairy-Max
-// (xboard protocol), from a set-up opening position; used by referee.js
-// with --protocol uci.
+// (xboard protocol), or with --opponent stockfish against Stockfish (UCI,
+// one thread, at --opponent-elo with UCI_LimitStrength when given), or with
+// --opponent tamsin against another copy of the engine (UCI, at
+// --opponent-elo the same way), from a set-up opening position; used by
+// referee.js with --protocol uci.
+// --tamsin-options "Name=Value,..." sends those options to the engine first.
 //
 // The engine gets "position fen F moves ..." and "go wtime .. btime .. winc
 // .. binc .. [movestogo N]" (or "go movetime N" for a level "movetime N");
@@ -79,6 +83,96 @@ function recordMoves(text) {
   return body.flatMap((l) => l.split(/\s+/).slice(1).filter((w) => w && w !== '...'));
 }
 
+// The opponent over the xboard protocol (Fairy-Max): set up by edit, told
+// each of the engine's moves with both clocks, its replies read as "move".
+class XboardOpponent {
+  constructor(proc, fairyMaxMove) {
+    this.proc = proc;
+    this.fairyMaxMove = fairyMaxMove;
+    this.going = false;
+  }
+  async start() {
+    this.proc.send('xboard');
+    this.proc.send('protover 2');
+    if (!(await this.proc.next(/^feature.*done=1/, 10)).line) throw new Error('fairymax did not start');
+  }
+  setUp(fen, level) {
+    setUpFairyMax(this.proc, fen);
+    this.proc.send('easy');
+    const seconds = Math.max(1, Math.round(level.moveTime ? 60 : level.base));
+    this.proc.send(level.moveTime ? `st ${Math.max(1, Math.round(level.moveTime / 1000))}`
+      : `level ${level.moves} ${Math.floor(seconds / 60)}:${String(seconds % 60).padStart(2, '0')} ${Math.floor(level.inc)}`);
+  }
+  // Its turn: after the engine's move `text`, or (text null) at the start.
+  turn(text, clock) {
+    this.proc.send(`time ${Math.max(1, Math.round(clock.fm * 100))}`);
+    if (text !== null) {
+      this.proc.send(`otim ${Math.max(1, Math.round(clock.tamsin * 100))}`);
+      this.proc.send(text);
+    }
+    // It is in force mode after the set-up: its first "go" makes it play
+    // the side to move from then on.
+    if (!this.going) this.proc.send('go');
+    this.going = true;
+  }
+  move(chess, seconds) { return this.fairyMaxMove(this.proc, chess, seconds); }
+}
+
+// The opponent over UCI (Stockfish): one thread, its own book off, the
+// strength limited to `elo` when given; each turn a position and a go line.
+class UciOpponent {
+  constructor(proc, elo, game) {
+    this.proc = proc;
+    this.elo = elo;
+    this.game = game;  // { fen, played, level, tamsinWhite, movesMade }
+  }
+  async start() {
+    this.proc.send('uci');
+    if (!(await this.proc.next(/^uciok$/, 10)).line) throw new Error('UCI opponent did not start');
+    this.proc.send('setoption name Threads value 1');
+    if (this.proc.name === 'tamsin-opponent') {
+      // Another copy of the engine: no files of its own beside the games.
+      this.proc.send('setoption name Learning File value false');
+      this.proc.send('setoption name Game Record value false');
+    }
+    if (this.elo) {
+      this.proc.send('setoption name UCI_LimitStrength value true');
+      this.proc.send(`setoption name UCI_Elo value ${this.elo}`);
+    }
+    this.proc.send('ucinewgame');
+    this.proc.send('isready');
+    if (!(await this.proc.next(/^readyok$/, 10)).line) throw new Error('UCI opponent not ready');
+  }
+  setUp() {}
+  turn(text, clock) {
+    const { fen, played, level, tamsinWhite, movesMade } = this.game;
+    this.proc.send(`position fen ${fen}${played.length ? ' moves ' + played.join(' ') : ''}`);
+    if (level.moveTime) {
+      this.proc.send(`go movetime ${level.moveTime}`);
+      return;
+    }
+    const ms = (t) => Math.max(1, Math.round(t * 1000));
+    const white = tamsinWhite ? clock.tamsin : clock.fm;
+    const black = tamsinWhite ? clock.fm : clock.tamsin;
+    let line = `go wtime ${ms(white)} btime ${ms(black)} winc ${Math.round(level.inc * 1000)} binc ${Math.round(level.inc * 1000)}`;
+    if (level.moves > 0) line += ` movestogo ${level.moves - (movesMade.fm % level.moves)}`;
+    this.proc.send(line);
+  }
+  async move(chess, seconds) {
+    const t0 = Date.now();
+    const got = await this.proc.next(/^bestmove (\S+)/, seconds);
+    const spent = (Date.now() - t0) / 1000;
+    if (!got.line) throw new Error(`UCI opponent gave no move (${got.ended ? 'ended' : 'timeout'})`);
+    const text = got.match[1];
+    let mv = null;
+    try {
+      mv = chess.move({ from: text.slice(0, 2), to: text.slice(2, 4), promotion: text[4] });
+    } catch (e) { mv = null; }
+    if (!mv) throw new Error(`UCI opponent played ${text}, illegal in ${chess.fen()}`);
+    return { mv, spent };
+  }
+}
+
 async function playGame(args, g, { Proc, parseLevel, Chess, fairyMaxMove }) {
   const list = openings();
   const fen = list[Math.floor(g / 2) % list.length];
@@ -96,7 +190,12 @@ async function playGame(args, g, { Proc, parseLevel, Chess, fairyMaxMove }) {
   const { clock, movesMade, tick } = clocks;
   const played = [];
   const tamsin = new Proc('tamsin', args.tamsin, [], dir);
-  const fm = new Proc('fairymax', args.fairymax, [], dir + '/..');
+  const fm = args.opponent === 'stockfish' ? new Proc('stockfish', args.stockfish, [], dir + '/..')
+    : args.opponent === 'tamsin' ? new Proc('tamsin-opponent', args.tamsin, [], dir + '/..')
+    : new Proc('fairymax', args.fairymax, [], dir + '/..');
+  const opponent = args.opponent !== 'fairymax'
+    ? new UciOpponent(fm, args.opponentElo, { fen, played, level, tamsinWhite, movesMade })
+    : new XboardOpponent(fm, fairyMaxMove);
   // Every line the engine prints, checked as it is read.
   const expect = async (re, seconds) => {
     const any = /^(.*)$/;
@@ -125,26 +224,14 @@ async function playGame(args, g, { Proc, parseLevel, Chess, fairyMaxMove }) {
   try {
     tamsin.send('uci');
     if (!(await expect(/^uciok$/, 5)).line) throw new Error('no uciok');
+    for (const [name, value] of args.tamsinOptions) tamsin.send(`setoption name ${name} value ${value}`);
     tamsin.send('ucinewgame');
     tamsin.send('isready');
     if (!(await expect(/^readyok$/, 5)).line) throw new Error('no readyok');
-    fm.send('xboard');
-    fm.send('protover 2');
-    if (!(await fm.next(/^feature.*done=1/, 10)).line) throw new Error('fairymax did not start');
-    setUpFairyMax(fm, fen);
-    fm.send('easy');
-    const fmSeconds = Math.max(1, Math.round(level.moveTime ? 60 : level.base));
-    fm.send(level.moveTime ? `st ${Math.max(1, Math.round(level.moveTime / 1000))}`
-      : `level ${level.moves} ${Math.floor(fmSeconds / 60)}:${String(fmSeconds % 60).padStart(2, '0')} ${Math.floor(level.inc)}`);
+    await opponent.start();
+    opponent.setUp(fen, level);
     let tamsinToMove = (chess.turn() === 'w') === tamsinWhite;
-    // Fairy-Max is in force mode after the set-up: its first "go" makes it
-    // play the side to move from then on.
-    let fmGoing = false;
-    if (!tamsinToMove) {
-      fm.send(`time ${Math.max(1, Math.round(clock.fm * 100))}`);
-      fm.send('go');
-      fmGoing = true;
-    }
+    if (!tamsinToMove) opponent.turn(null, clock);
     for (;;) {
       if (chess.isGameOver()) {
         r.result = chess.isCheckmate() ? `${chess.turn() === 'w' ? 'black' : 'white'} mates` : 'draw by the rules';
@@ -181,11 +268,7 @@ async function playGame(args, g, { Proc, parseLevel, Chess, fairyMaxMove }) {
         played.push(moveText(mv));
         r.plies += 1;
         if (!chess.isGameOver()) {
-          fm.send(`time ${Math.max(1, Math.round(clock.fm * 100))}`);
-          fm.send(`otim ${Math.max(1, Math.round(clock.tamsin * 100))}`);
-          fm.send(moveText(mv));
-          if (!fmGoing) fm.send('go');
-          fmGoing = true;
+          opponent.turn(moveText(mv), clock);
           const predicted = got.match[2];
           if (ponder === 'hard' && predicted && legalText(Chess, chess, predicted)) {
             pondering = predicted;
@@ -195,7 +278,7 @@ async function playGame(args, g, { Proc, parseLevel, Chess, fairyMaxMove }) {
         }
         tamsinToMove = false;
       } else {
-        const { mv, spent } = await fairyMaxMove(fm, chess, Math.max(clock.fm, 1) + 30);
+        const { mv, spent } = await opponent.move(chess, Math.max(clock.fm, 1) + 30);
         opponentMoved(r, clocks, mv, spent);
         // No bestmove may come while the engine ponders.
         while (tamsin.lines.length > 0) {
