@@ -11,6 +11,13 @@
 //
 //   node referee.js --tamsin build/windows/tamsin.exe --launcher wine
 //
+// --protocol uci --opponent PATH plays the engine against another UCI engine
+// (another build of Tamsin, say) instead of Fairy-Max, both clocks judged
+// (uci_match.js); --time-log FILE keeps every move's time there.
+//
+//   node referee.js --protocol uci --opponent /tmp/old/tamsin --jobs 4 \
+//       --levels "level 0 0:10 0.1" --games 400 --time-log /tmp/t.jsonl
+//
 // --launcher "PROGRAM [ARGS]" starts Tamsin as PROGRAM ARGS TAMSIN (wine, or
 // wine with a host program that gives it the pipes a Windows GUI would), in
 // every protocol; the wait for its first line then allows for the launcher's
@@ -72,6 +79,8 @@ function parseArgs(argv) {
     protocol: 'old',
     openings: path.join(__dirname, 'openings.fen'),
     pongMs: 250,
+    opponent: null,
+    timeLog: null,
   };
   for (let i = 2; i < argv.length; ++i) {
     const k = argv[i];
@@ -93,10 +102,13 @@ function parseArgs(argv) {
     else if (k === '--protocol') a.protocol = v();  // 'uci': tests/referee/uci.js, 'xboard2': tests/referee/xboard2.js
     else if (k === '--openings') a.openings = v();
     else if (k === '--pong-ms') a.pongMs = parseInt(v(), 10);
+    else if (k === '--opponent') a.opponent = path.resolve(v());
+    else if (k === '--time-log') a.timeLog = path.resolve(v());
     else throw new Error(`unknown argument ${k}`);
   }
   a.tamsin = path.resolve(a.tamsin);
   if (!['old', 'xboard2', 'uci'].includes(a.protocol)) throw new Error(`unknown protocol ${a.protocol}`);
+  if (a.opponent !== null && a.protocol !== 'uci') throw new Error('--opponent needs --protocol uci');
   return a;
 }
 
@@ -427,7 +439,8 @@ function findProgram(p) {
 async function main() {
   const args = parseArgs(process.argv);
   tamsinLauncher = args.launcher;
-  for (const p of [args.tamsin, args.fairymax, ...args.launcher.slice(0, 1)]) {
+  const programs = [args.tamsin, args.opponent ?? args.fairymax, ...args.launcher.slice(0, 1)];
+  for (const p of programs) {
     if (!findProgram(p)) {
       console.error(`${p} not found (scripts/setup-deps.sh installs Fairy-Max and chess.js)`);
       process.exit(2);
@@ -440,6 +453,7 @@ async function main() {
     while (nextGame < args.games) {
       const g = nextGame++;
       const r = args.protocol === 'xboard2' ? await xboard2.playGame(args, g, { Proc, Chess, parseLevel, os })
+        : args.opponent !== null ? await require('./uci_match').playGame(args, g, { Proc, parseLevel, Chess })
         : args.protocol === 'uci' ? await require('./uci').playGame(args, g, { Proc, parseLevel, Chess, fairyMaxMove })
         : await playGame(args, g);
       results.push(r);
