@@ -15,6 +15,10 @@ constexpr int64_t HARD_TARGETS = 4;
 constexpr double HARD_SHARE_MOVES = 5.0;
 constexpr double HARD_SHARE_MAX = 0.75;
 constexpr int MAX_MOVES_TO_GO = 100;
+// The best move usually takes a quarter to a half of an iteration's nodes
+// (it alone is searched with an open window); seven tenths or more means
+// the other moves are refuted at once.
+constexpr double DOMINANT_SHARE = 0.7;
 
 }  // namespace
 
@@ -45,9 +49,10 @@ double TimeTrend::after_iteration(const IterationFacts& facts) {
   stable_iterations_ = facts.best_changed ? 0 : stable_iterations_ + 1;
   // A change every iteration settles the trace at 2: twice the target.
   double scale = 1.0 + 0.5 * instability_;
-  // A score falling by a pawn or more is worth most of the target again.
-  if (facts.score_drop > 15) scale *= 1.0 + std::min(facts.score_drop, 200) / 250.0;
-  if (facts.best_share >= 0.85 && stable_iterations_ >= 3) scale *= 0.6;
+  // A score falling by more than the usual swing between iterations: up to
+  // 1.8 times the target for two pawns or more.
+  if (facts.score_drop > 20) scale *= 1.0 + std::min(facts.score_drop, 200) / 250.0;
+  if (facts.best_share >= DOMINANT_SHARE && stable_iterations_ >= 3) scale *= 0.6;
   if (facts.legal_moves <= 2) scale *= 0.5;
   return std::clamp(scale, MIN_SCALE, MAX_SCALE);
 }

@@ -49,7 +49,7 @@ struct IterationFacts {
 // The scale on the target after each iteration of one search: up while the
 // best move keeps changing (the trace of changes fades by half an iteration)
 // or the score drops, down while one move takes nearly all the search and
-// has stayed best, and down for a reply with only a couple of moves to pick
+// has stayed best for three iterations, and down for a reply with only a couple of moves to pick
 // from. Kept between MIN_SCALE and MAX_SCALE.
 class TimeTrend {
  public:
