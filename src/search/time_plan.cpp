@@ -38,8 +38,10 @@ MoveTime allocate_move_time(const ClockState& clock) {
   MoveTime t;
   t.target_ms = std::min(pool / moves, usable);
   const double share = moves <= 1 ? 1.0 : std::min(HARD_SHARE_MAX, HARD_SHARE_MOVES / moves);
-  t.hard_ms = std::min(HARD_TARGETS * t.target_ms, static_cast<int64_t>(share * static_cast<double>(usable)));
-  t.hard_ms = std::max<int64_t>(1, t.hard_ms);
+  // A large increment may make the target more than the share: the target
+  // stays (it is within the usable clock), only the stretch beyond it goes.
+  const int64_t cap = std::max(t.target_ms, static_cast<int64_t>(share * static_cast<double>(usable)));
+  t.hard_ms = std::max<int64_t>(1, std::min(HARD_TARGETS * t.target_ms, cap));
   t.target_ms = std::clamp<int64_t>(t.target_ms, 1, t.hard_ms);
   return t;
 }

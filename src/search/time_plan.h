@@ -33,9 +33,11 @@ constexpr int64_t PERIOD_END_RESERVE_MS = 50;
 
 // The target spreads the clock, less the overhead of the moves still to
 // come, and the increments those moves bring, over the moves left (given,
-// or expected); the hard limit lets one move take a few targets, never more
-// than a share of the clock (all of it but the reserve on a control's last
-// move), and never past the clock less the overhead. Both are at least 1 ms.
+// or expected), and never counts on an increment before it has come; the
+// hard limit lets one move take a few targets, but no more than a share of
+// the clock (all of it but the reserve on a control's last move) beyond the
+// target, and never the clock less the overhead and the flag guard's
+// reserve. Both are at least 1 ms.
 MoveTime allocate_move_time(const ClockState& clock);
 
 // What one completed iteration showed.
