@@ -27,7 +27,7 @@ MoveTime allocate_move_time(const ClockState& clock) {
   const int64_t increment = std::max<int64_t>(0, clock.increment_ms);
   const int64_t overhead = std::max<int64_t>(0, clock.overhead_ms);
   const bool period = clock.moves_to_go > 0;
-  const int expected = std::max(EXPECTED_MOVES_FLOOR, EXPECTED_MOVES_AT_START - std::max(0, clock.moves_played) / 4);
+  const int expected = std::max(EXPECTED_MOVES_FLOOR, EXPECTED_MOVES_AT_START - std::max(0, clock.moves_played) / 3);
   // Beyond a hundred moves to go, the plan is refreshed long before the
   // control anyway; the cap keeps the sums below far from overflow.
   const int moves = period ? std::min(clock.moves_to_go, MAX_MOVES_TO_GO) : expected;

@@ -25,7 +25,7 @@ struct MoveTime {
 // last long, and a little less with every move played, never below a floor
 // that keeps a long endgame from starving.
 constexpr int EXPECTED_MOVES_AT_START = 36;
-constexpr int EXPECTED_MOVES_FLOOR = 22;
+constexpr int EXPECTED_MOVES_FLOOR = 18;
 
 // A control's last move keeps this much of the clock back (besides the flag
 // guard's own reserve): enough for the next period's first move to be read.
@@ -67,7 +67,7 @@ class TimeTrend {
 // A search with a time plan starts no new iteration once this share of the
 // scaled target has gone (the next iteration costs about as much again as
 // all before it), and stops inside one at a few times the scaled target.
-constexpr double NEW_ITERATION_SHARE = 0.55;
+constexpr double NEW_ITERATION_SHARE = 0.7;
 constexpr double STOP_INSIDE_SHARE = 2.5;
 
 }  // namespace tamsin

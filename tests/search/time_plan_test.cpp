@@ -42,7 +42,7 @@ TEST(TimePlan, AllocationTable) {
   } cases[] = {
       // Twice and more what a move took under the old rules (152 ms on average).
       {"10 s + 0.1 s, first move", clock_of(10000, 100, 0, 30, 0), 300, 400, 1000, 2000},
-      {"10 s + 0.1 s, 1.5 s left late in the game", clock_of(1500, 100, 0, 30, 60), 90, 140, 300, 400},
+      {"10 s + 0.1 s, 1.5 s left late in the game", clock_of(1500, 100, 0, 30, 60), 120, 170, 350, 450},
       {"5 min, no increment", clock_of(300000, 0, 0, 30, 10), 7000, 9500, 25000, 40000},
       {"40 moves in 20 s, 40 to go", clock_of(20000, 0, 40, 30, 0), 430, 500, 1700, 2000},
       {"40 moves in 20 s, 10 to go, 4 s left", clock_of(4000, 0, 10, 30, 30), 330, 400, 1300, 1600},
