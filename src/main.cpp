@@ -1,4 +1,4 @@
-#include "driver/game.h"
+#include "console/game.h"
 #include "uci/uci.h"
 #include "xboard/xboard.h"
 

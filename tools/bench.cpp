@@ -25,7 +25,7 @@
 #include "core/board.h"
 #include "core/fen.h"
 #include "core/geometry.h"
-#include "driver/game.h"
+#include "console/game.h"
 #include "engine/reset.h"
 #include "core/position_history.h"
 #include "io/io.h"

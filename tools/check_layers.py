@@ -22,12 +22,12 @@ ALLOWED = {
     "search": {"core", "io", "book", "movegen", "eval"},
     "engine": {"core", "io", "rules", "book", "movegen", "eval", "search"},
     # The console and the old xboard subset: the engine's own front end.
-    "driver": {"core", "io", "rules", "book", "movegen", "eval", "search", "engine"},
+    "console": {"core", "io", "rules", "book", "movegen", "eval", "search", "engine"},
     # Protocol front ends talk to the engine through the seam only.
     "uci": {"engine", "rules", "io"},
     "xboard": {"engine", "rules", "io"},
     # Program entry (src/main.cpp).
-    "": {"driver", "uci", "xboard", "engine", "io"},
+    "": {"console", "uci", "xboard", "engine", "io"},
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')

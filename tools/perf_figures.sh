@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Reproduces the figures of the README's "Performance" section on this
+# Reproduces the figures of the "Performance" section of doc/performance.md on this
 # machine: the benchmark's nodes per second, start-up and "new" times, and the
 # peak resident memory of whole refereed games (the engine run under
 # /usr/bin/time -v). Builds the Release engine first.

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "book/book.h"
-#include "driver/game.h"
+#include "console/game.h"
 #include "engine/reset.h"
 #include "core/board.h"
 #include "core/geometry.h"

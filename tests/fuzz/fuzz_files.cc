@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "book/book.h"
-#include "driver/game.h"
+#include "console/game.h"
 #include "engine/reset.h"
 #include "book/learn.h"
 #include "core/board.h"

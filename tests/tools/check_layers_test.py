@@ -12,24 +12,24 @@ CASES = [
     # (file under src, include, refused)
     ("core/board.cpp", "search/castle.h", True),
     ("core/geometry.cpp", "movegen/movelist.h", True),
-    ("movegen/generate.cpp", "driver/poll.h", True),
-    ("search/think.cpp", "driver/io.h", True),
+    ("movegen/generate.cpp", "console/poll.h", True),
+    ("search/think.cpp", "console/io.h", True),
     ("search/root.cpp", "engine/seam.h", True),
     ("eval/eval.cpp", "search/search.h", True),
     ("book/book.cpp", "movegen/generate.h", True),
     ("io/io.cpp", "core/board.h", True),
     ("uci/uci.cpp", "search/think.h", True),
     ("xboard/xboard.cpp", "core/board.h", True),
-    ("engine/seam.cpp", "driver/game.h", True),
+    ("engine/seam.cpp", "console/game.h", True),
     ("tablebase/probe.cpp", "core/board.h", True),  # a folder with no row
     ("core/board.cpp", "core/castle.h", False),
     ("movegen/generate.cpp", "core/board.h", False),
     ("search/clock.cpp", "book/book.h", False),
     ("search/think.cpp", "io/io.h", False),
-    ("driver/game.cpp", "search/think.h", False),
+    ("console/game.cpp", "search/think.h", False),
     ("uci/uci.cpp", "engine/seam.h", False),
     ("xboard/xboard.cpp", "rules/chess.h", False),
-    ("main.cpp", "driver/game.h", False),
+    ("main.cpp", "console/game.h", False),
 ]
 
 

@@ -9,10 +9,10 @@
 #include "core/fen.h"
 #include "core/notation.h"
 #include "movegen/replies.h"
-#include "driver/commands.h"
-#include "driver/game.h"
-#include "driver/game_end.h"
-#include "driver/record.h"
+#include "console/commands.h"
+#include "console/game.h"
+#include "console/game_end.h"
+#include "console/record.h"
 #include "driver_fixture.h"
 
 namespace tamsin {

@@ -12,10 +12,10 @@
 
 #include "core/board.h"
 #include "core/geometry.h"
-#include "driver/game.h"
+#include "console/game.h"
 #include "engine/reset.h"
 #include "core/position_history.h"
-#include "driver/poll.h"
+#include "console/poll.h"
 #include "io/io.h"
 #include "movegen/generate.h"
 #include "search/ordering.h"

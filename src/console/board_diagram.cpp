@@ -1,4 +1,4 @@
-#include "driver/board_diagram.h"
+#include "console/board_diagram.h"
 
 #include <unistd.h>
 

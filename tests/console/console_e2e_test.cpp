@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/game_e2e_fixture.h"
+#include "console/game_e2e_fixture.h"
 
 namespace tamsin {
 namespace {

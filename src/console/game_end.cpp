@@ -1,10 +1,10 @@
-#include "driver/game_end.h"
+#include "console/game_end.h"
 
 #include "core/board.h"
 #include "core/notation.h"
 #include "core/position_history.h"
-#include "driver/console.h"
-#include "driver/record.h"
+#include "console/console.h"
+#include "console/record.h"
 #include "io/io.h"
 #include "movegen/replies.h"
 

@@ -1,4 +1,4 @@
-#include "driver/game.h"
+#include "console/game.h"
 
 #include <csignal>
 #include <cstdio>
@@ -9,13 +9,13 @@
 #include "core/geometry.h"
 #include "core/notation.h"
 #include "core/position_history.h"
-#include "driver/command_line.h"
-#include "driver/commands.h"
-#include "driver/console.h"
-#include "driver/game_end.h"
-#include "driver/poll.h"
-#include "driver/predict.h"
-#include "driver/record.h"
+#include "console/command_line.h"
+#include "console/commands.h"
+#include "console/console.h"
+#include "console/game_end.h"
+#include "console/poll.h"
+#include "console/predict.h"
+#include "console/record.h"
 #include "engine/reset.h"
 #include "eval/eval.h"
 #include "io/io.h"

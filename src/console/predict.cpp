@@ -1,4 +1,4 @@
-#include "driver/predict.h"
+#include "console/predict.h"
 
 #include "book/book.h"
 #include "book/learn.h"

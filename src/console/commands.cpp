@@ -1,14 +1,14 @@
-#include "driver/commands.h"
+#include "console/commands.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "core/board.h"
 #include "core/notation.h"
-#include "driver/console.h"
-#include "driver/game.h"
-#include "driver/game_end.h"
-#include "driver/record.h"
+#include "console/console.h"
+#include "console/game.h"
+#include "console/game_end.h"
+#include "console/record.h"
 #include "core/position_history.h"
 #include "io/io.h"
 #include "movegen/replies.h"

@@ -1,4 +1,4 @@
-#include "driver/move_input.h"
+#include "console/move_input.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "driver/command_line.h"
+#include "console/command_line.h"
 
 #include <cstring>
 #include <string>

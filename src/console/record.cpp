@@ -1,10 +1,10 @@
-#include "driver/record.h"
+#include "console/record.h"
 
 #include <cstdio>
 
 #include "core/board.h"
 #include "core/notation.h"
-#include "driver/game.h"
+#include "console/game.h"
 #include "io/io.h"
 #include "io/replacing_file.h"
 

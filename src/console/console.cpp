@@ -1,4 +1,4 @@
-#include "driver/console.h"
+#include "console/console.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -9,10 +9,10 @@
 #include "core/board.h"
 #include "core/fen.h"
 #include "core/notation.h"
-#include "driver/board_diagram.h"
-#include "driver/command_line.h"
-#include "driver/move_input.h"
-#include "driver/record.h"
+#include "console/board_diagram.h"
+#include "console/command_line.h"
+#include "console/move_input.h"
+#include "console/record.h"
 #include "io/io.h"
 #include "movegen/replies.h"
 #include "rules/chess.h"

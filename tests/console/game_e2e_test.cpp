@@ -14,7 +14,7 @@
 #include "core/board.h"
 #include "core/notation.h"
 #include "core/position_history.h"
-#include "driver/game_e2e_fixture.h"
+#include "console/game_e2e_fixture.h"
 
 namespace tamsin {
 namespace {

@@ -1,13 +1,13 @@
-#include "driver/poll.h"
+#include "console/poll.h"
 
 #include <cstdint>
 #include <cstdio>
 
 #include "core/notation.h"
-#include "driver/commands.h"
-#include "driver/console.h"
-#include "driver/predict.h"
-#include "driver/record.h"
+#include "console/commands.h"
+#include "console/console.h"
+#include "console/predict.h"
+#include "console/record.h"
 #include "io/io.h"
 #include "movegen/replies.h"
 #include "search/ordering.h"
