@@ -81,6 +81,7 @@ function parseArgs(argv) {
     pongMs: 250,
     opponent: null,
     timeLog: null,
+    firstGame: 0,
   };
   for (let i = 2; i < argv.length; ++i) {
     const k = argv[i];
@@ -104,6 +105,7 @@ function parseArgs(argv) {
     else if (k === '--pong-ms') a.pongMs = parseInt(v(), 10);
     else if (k === '--opponent') a.opponent = path.resolve(v());
     else if (k === '--time-log') a.timeLog = path.resolve(v());
+    else if (k === '--first-game') a.firstGame = parseInt(v(), 10);  // carries on a run: games from number N + 1
     else throw new Error(`unknown argument ${k}`);
   }
   a.tamsin = path.resolve(a.tamsin);
@@ -447,10 +449,10 @@ async function main() {
     }
   }
   const results = [];
-  let nextGame = 0;
+  let nextGame = args.firstGame;
   const started = Date.now();
   async function worker() {
-    while (nextGame < args.games) {
+    while (nextGame < args.firstGame + args.games) {
       const g = nextGame++;
       const r = args.protocol === 'xboard2' ? await xboard2.playGame(args, g, { Proc, Chess, parseLevel, os })
         : args.opponent !== null ? await require('./uci_match').playGame(args, g, { Proc, parseLevel, Chess })
