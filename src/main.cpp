@@ -5,5 +5,6 @@
 int main(int argc, char** argv) {
   tamsin::uci_entry = tamsin::uci::run;
   tamsin::xboard2_entry = tamsin::xboard::run_protocol2;
+  tamsin::xboard1_entry = tamsin::xboard::run_protocol1;
   return tamsin::engine_main(argc, argv);
 }

@@ -9,6 +9,13 @@
 #
 #   tools/xboard_match.sh [BINARY] [GAMES]
 #   TC="-mps 40 -tc 0:30" PONDER=true tools/xboard_match.sh build/release/tamsin 8
+#   PROTOCOL=1 tools/xboard_match.sh build/release/tamsin 2
+#
+# PROTOCOL=1 makes xboard speak protocol 1 to Tamsin (the old subset, as
+# before protocol 2 existed): every game starts from the initial position
+# (the old subset sets up no FEN), and the match also fails when the
+# engine's folder holds no chess.txt at the end (xboard ends a protocol-1
+# engine with quit, SIGINT and SIGTERM at once).
 #
 # Needs the Debian packages xboard, xvfb and fairymax. The PGN, the GUI's
 # protocol log and the engines' working directories stay in the directory
@@ -19,8 +26,11 @@ binary="$(realpath "${1:-$root/build/release/tamsin}")"
 games="${2:-6}"
 tc="${TC:--mps 40 -tc 0:30}"
 ponder="${PONDER:-false}"
+protocol="${PROTOCOL:-2}"
 xboard_bin="$(command -v xboard || echo /usr/games/xboard)"
-fairymax_bin="$(command -v fairymax || echo /usr/games/fairymax)"
+# OPPONENT=hoichess plays HoiChess instead of Fairy-Max.
+opponent="${OPPONENT:-fairymax}"
+fairymax_bin="$(command -v "$opponent" || echo "/usr/games/$opponent")"
 for p in "$binary" "$xboard_bin" "$fairymax_bin" "$(command -v Xvfb || echo /usr/bin/Xvfb)"; do
   [ -x "$p" ] || { echo "missing $p (apt-get install xboard xvfb fairymax)" >&2; exit 2; }
 done
@@ -29,6 +39,8 @@ work="$(mktemp -d /tmp/tamsin-xboard-match-XXXXXX)"
 echo "match directory: $work"
 mkdir -p "$work/tamsin" "$work/fairymax" "$work/home"
 grep -v '^#' "$root/tests/referee/openings.fen" | grep -v '^[[:space:]]*$' > "$work/openings.fen"
+positions=(-loadPositionFile "$work/openings.fen" -loadPositionIndex -2)
+[ "$protocol" = 1 ] && positions=()
 
 # A display number nobody uses.
 display=""
@@ -43,15 +55,22 @@ for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; do
 
 # shellcheck disable=SC2086  # $tc holds several options
 HOME="$work/home" DISPLAY=":$display" timeout $((games * 600 + 60)) "$xboard_bin" \
-  -fcp "$binary" -fd "$work/tamsin" -fn Tamsin -firstProtocolVersion 2 \
-  -scp "$fairymax_bin" -sd "$work/fairymax" -sn Fairy-Max \
-  -matchGames "$games" -loadPositionFile "$work/openings.fen" -loadPositionIndex -2 \
+  -fcp "$binary" -fd "$work/tamsin" -fn Tamsin -firstProtocolVersion "$protocol" \
+  -scp "$fairymax_bin" -sd "$work/fairymax" -sn "$opponent" \
+  -matchGames "$games" "${positions[@]}" \
   -saveGameFile "$work/match.pgn" $tc -ponderNextMove "$ponder" \
   -testLegality true -testClaims true -autoCallFlag true \
   -popupExitMessage false -popupMoveErrors false -saveSettingsOnExit false \
   -debugMode true -nameOfDebugFile "$work/xboard.debug" >"$work/xboard.log" 2>&1 || true
 
 [ -f "$work/match.pgn" ] || { echo "xboard saved no games (see $work/xboard.log)"; exit 1; }
+if [ "$protocol" = 1 ]; then
+  if [ -s "$work/tamsin/chess.txt" ]; then
+    echo "chess.txt written in the engine's folder:"; sed 's/^/  /' "$work/tamsin/chess.txt"
+  else
+    echo "FAULT no chess.txt in the engine's folder $work/tamsin"; exit 1
+  fi
+fi
 python3 - "$work/match.pgn" "$games" <<'EOF'
 import re
 import sys

@@ -8,6 +8,7 @@
 #include "console/console.h"
 #include "console/game.h"
 #include "console/game_end.h"
+#include "console/hand_over.h"
 #include "console/record.h"
 #include "core/position_history.h"
 #include "io/io.h"
@@ -67,6 +68,7 @@ bool is_take_back_word(const char* line) {
 }
 
 void read_level(const char* line) {
+  remember_level(line);
   const char* first = from_index(line, 6);
   moves_per_control = read_int(first);
   const char* second = after_next_space(first);
@@ -108,6 +110,7 @@ void driver_command(const char* word, char* text) {
 
 ProtocolEntry uci_entry = nullptr;
 ProtocolEntry xboard2_entry = nullptr;
+HandOverEntry xboard1_entry = nullptr;
 
 void pregame_handshake() {
   opponent_moved_first = false;
@@ -129,8 +132,12 @@ void pregame_handshake() {
       throw ExitProcess{0};
     } else if (std::strncmp(line, "easy", 4) == 0 || std::strncmp(line, "hard", 4) == 0) {
       set_pondering(line);
-    } else if (std::strncmp(line, "time", 4) == 0 || std::strncmp(line, "otim", 4) == 0) {
-      // the clock is set by "level" before the game and by "time" during it
+    } else if (std::strncmp(line, "time", 4) == 0) {
+      // The engine's clock, as during the game: the flag guard knows it
+      // from the first move on.
+      set_engine_clock(read_int(from_index(line, 5)) / 100.0);
+    } else if (std::strncmp(line, "otim", 4) == 0) {
+      // the opponent's clock is not used
     } else if (std::strcmp(line, "white") == 0) {
       engine_colour = BLACK;
       setup_position();

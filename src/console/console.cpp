@@ -11,6 +11,7 @@
 #include "core/notation.h"
 #include "console/board_diagram.h"
 #include "console/command_line.h"
+#include "console/hand_over.h"
 #include "console/move_input.h"
 #include "console/record.h"
 #include "io/io.h"
@@ -201,6 +202,10 @@ void console_opponent_move(int from, int to) {
 }
 
 void read_console_line(char* line) {
+  // The protocol-1 GUI's "force" (a word the old subset has no meaning for)
+  // hands the game to the protocol session, which knows force mode and the
+  // one-ply "undo" that follows it.
+  if (!board_mode && hands_over(line)) throw HandOver{game_as_command_lines()};
   char original[LINE_SIZE];
   std::snprintf(original, sizeof original, "%s", line);
   parse_move(line, &input_from, &input_to);

@@ -13,6 +13,7 @@
 #include "console/commands.h"
 #include "console/console.h"
 #include "console/game_end.h"
+#include "console/hand_over.h"
 #include "console/poll.h"
 #include "console/predict.h"
 #include "console/record.h"
@@ -193,6 +194,10 @@ int engine_main(int argc, char** argv) {
   // commands while the engine may be thinking; the commands themselves say
   // what to do, so the signal is ignored.
   std::signal(SIGINT, SIG_IGN);
+  // A GUI that ends its engine with "quit" and SIGTERM at once gets the
+  // record all the same: the signal ends the input, and the end of input
+  // quits through the same path as "quit".
+  end_input_on_termination();
   install_driver_hooks();
   for (;;) {
     try {
@@ -205,6 +210,8 @@ int engine_main(int argc, char** argv) {
       continue;
     } catch (const ExitProcess& e) {
       return e.status;
+    } catch (const HandOver& h) {
+      return xboard1_entry != nullptr ? xboard1_entry(h.lines) : 0;
     }
   }
 }

@@ -1,6 +1,8 @@
 // Program entry, the game start and the game loop: the engine's move, the
 // search on the opponent's time and the opponent's move, until the game ends.
 #pragma once
+#include <string>
+#include <vector>
 
 namespace tamsin {
 
@@ -30,5 +32,9 @@ extern ProtocolEntry uci_entry;
 // Run instead of the rest of the handshake on a line "protover N" with N >= 2
 // (xboard protocol 2); installed by the program entry like uci_entry.
 extern ProtocolEntry xboard2_entry;
+// Run with the game so far as command lines when the old subset hands the
+// game over (console/hand_over.h); installed by the program entry.
+using HandOverEntry = int (*)(const std::vector<std::string>& lines);
+extern HandOverEntry xboard1_entry;
 
 }  // namespace tamsin

@@ -29,8 +29,9 @@ const char* version_text();
 // or pawn move are kept for the search's repetition test. When the start
 // differs from the current game's start, or the moves keep fewer than all
 // but the last two of its moves, a new game begins first (new_game(), after
-// the old game's record is written when the record is on).
-int set_position(const rules::Position& start, std::span<const rules::Move> moves);
+// the old game's record is written when the record is on; *record_failed,
+// when given, tells whether that write failed).
+int set_position(const rules::Position& start, std::span<const rules::Move> moves, bool* record_failed = nullptr);
 // Plays one more move; false (nothing changed) when it is not legal.
 bool play(rules::Move move);
 // Takes back the last move; false at the start of the game.

@@ -68,9 +68,10 @@ void new_game() {
   game = Game{};
 }
 
-int set_position(const rules::Position& start, std::span<const rules::Move> moves) {
+int set_position(const rules::Position& start, std::span<const rules::Move> moves, bool* record_failed) {
   if (!continues_game(start, moves)) {
-    write_game_record();
+    const bool written = write_game_record();
+    if (record_failed != nullptr) *record_failed = !written;
     new_game();
     game.start = start;
   }

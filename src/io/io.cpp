@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <string>
 
 #include "io/io_system.h"
 
@@ -17,13 +18,28 @@ LineBuffer pending;
 
 OutputFilter output_filter = nullptr;
 
+// Formats into a buffer on the stack; a longer text (a FEN or a word echoed
+// back whole) is formatted again into one of its own size, so that every
+// line reaches the output whole, its newline included.
 void vwrite(io_system::Stream stream, const char* fmt, va_list ap, OutputFilter keep) {
   char buf[4096];
+  va_list again;
+  va_copy(again, ap);
   const int n = std::vsnprintf(buf, sizeof buf, fmt, ap);
-  if (n <= 0) return;
-  if (keep != nullptr && !keep(buf)) return;
-  io_system::write_all(stream, buf,
-                       static_cast<size_t>(n < static_cast<int>(sizeof buf) ? n : static_cast<int>(sizeof buf) - 1));
+  if (n <= 0) {
+    va_end(again);
+    return;
+  }
+  const char* text = buf;
+  std::string longer;
+  if (n >= static_cast<int>(sizeof buf)) {
+    longer.resize(static_cast<size_t>(n) + 1);
+    std::vsnprintf(longer.data(), longer.size(), fmt, again);
+    text = longer.data();
+  }
+  va_end(again);
+  if (keep != nullptr && !keep(text)) return;
+  io_system::write_all(stream, text, static_cast<size_t>(n));
 }
 
 }  // namespace
@@ -41,6 +57,8 @@ bool input_line_ready() {
 }
 
 bool input_is_terminal() { return io_system::input_is_terminal(); }
+
+void end_input_on_termination() { io_system::end_input_on_termination(); }
 
 int64_t physical_memory_bytes() { return io_system::physical_memory_bytes(); }
 

@@ -50,6 +50,11 @@ void set_error_prefix(const char* prefix);
 using OutputFilter = bool (*)(const char* text);
 void set_output_filter(OutputFilter keep);
 
+// From now on a termination request (SIGTERM) ends the input once the lines
+// already sent are read, so the front end quits as at the end of input and
+// writes its record once. Called once at start-up.
+void end_input_on_termination();
+
 // Redirects input and output (tests); resets the input buffer.
 void set_io_fds(int in_fd, int out_fd, int err_fd);
 

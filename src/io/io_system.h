@@ -30,6 +30,12 @@ bool input_is_terminal();
 // The machine's physical memory in bytes; 0 when the system does not say.
 int64_t physical_memory_bytes();
 
+// From now on a termination request (SIGTERM) ends the input once the lines
+// already sent are read, as the end of input does: each front end then
+// quits through its own "quit", writing the record. A no-op where the
+// system sends no such signal.
+void end_input_on_termination();
+
 // Takes the given descriptors as standard input, output and error (tests).
 void redirect(int in_fd, int out_fd, int err_fd);
 

@@ -228,6 +228,9 @@ bool input_is_terminal() {
   return input_kind == InputKind::Console;
 }
 
+// GUIs on Windows end an engine with "quit" and then by force: no signal to catch.
+void end_input_on_termination() {}
+
 // A reader thread already serving the old input keeps doing so; the tests
 // that redirect the input run on POSIX only.
 void redirect(int new_in, int new_out, int new_err) {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace tamsin {
 
@@ -25,6 +26,18 @@ bool replace_file(const char* temp, const char* target);
 // the system allows, or a name that does not fit, leaves the last name found.
 // Where the system has no such links, out is path itself.
 void follow_links(const char* path, char* out, size_t size);
+
+// Whether a file may be replaced at path: nothing is there yet, or a regular
+// file is (never a folder, a FIFO, a device or a socket).
+bool may_replace(const char* path);
+
+// The names in folder (not "." and ".."); empty when it cannot be read.
+std::vector<std::string> folder_entries(const char* folder);
+
+// This process's id, and whether a process of that id is still running (true
+// when the system cannot tell, so that nothing of a live process is touched).
+long process_id();
+bool process_alive(long pid);
 
 // The running program's own file, as a name the file functions open; empty
 // when the system cannot tell.

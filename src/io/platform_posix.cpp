@@ -1,8 +1,10 @@
 #include "io/platform.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 
@@ -34,6 +36,29 @@ void follow_links(const char* path, char* out, size_t size) {
     if (std::strlen(next) >= size) return;
     std::snprintf(out, size, "%s", next);
   }
+}
+
+bool may_replace(const char* path) {
+  struct stat st;
+  if (::stat(path, &st) != 0) return errno == ENOENT;
+  return S_ISREG(st.st_mode);
+}
+
+std::vector<std::string> folder_entries(const char* folder) {
+  std::vector<std::string> names;
+  DIR* dir = ::opendir(folder);
+  if (dir == nullptr) return names;
+  while (const struct dirent* e = ::readdir(dir))
+    if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.emplace_back(e->d_name);
+  ::closedir(dir);
+  return names;
+}
+
+long process_id() { return static_cast<long>(::getpid()); }
+
+bool process_alive(long pid) {
+  if (pid <= 0 || pid != static_cast<long>(static_cast<pid_t>(pid))) return true;
+  return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
 }
 
 std::string executable_path() {

@@ -4,6 +4,8 @@
 
 #include <io.h>
 
+#include <cstring>
+
 namespace tamsin {
 
 // Windows has no broken-pipe signal: a write to a closed pipe already fails.
@@ -29,6 +31,40 @@ bool replace_file(const char* temp, const char* target) {
 
 // Links are not followed here: the file is replaced where the path names it.
 void follow_links(const char* path, char* out, size_t size) { std::snprintf(out, size, "%s", path); }
+
+bool may_replace(const char* path) {
+  const DWORD attributes = GetFileAttributesA(path);
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    const DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+  }
+  return (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE | FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
+}
+
+std::vector<std::string> folder_entries(const char* folder) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAA found;
+  const std::string pattern = std::string(folder) + "\\*";
+  const HANDLE h = FindFirstFileA(pattern.c_str(), &found);
+  if (h == INVALID_HANDLE_VALUE) return names;
+  do {
+    if (std::strcmp(found.cFileName, ".") != 0 && std::strcmp(found.cFileName, "..") != 0)
+      names.emplace_back(found.cFileName);
+  } while (FindNextFileA(h, &found));
+  FindClose(h);
+  return names;
+}
+
+long process_id() { return static_cast<long>(GetCurrentProcessId()); }
+
+bool process_alive(long pid) {
+  if (pid <= 0) return true;
+  const HANDLE h = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(pid));
+  if (h == nullptr) return GetLastError() != ERROR_INVALID_PARAMETER;  // no such process
+  const bool running = WaitForSingleObject(h, 0) == WAIT_TIMEOUT;
+  CloseHandle(h);
+  return running;
+}
 
 // The wide name, turned into the code page the narrow file functions use
 // (UTF-8 under the program's manifest); a name that code page cannot hold

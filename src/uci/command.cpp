@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <string>
 
 #include "io/number_text.h"
 
@@ -44,6 +47,24 @@ bool is_go_keyword(std::string_view w) {
   static constexpr std::string_view kKeywords[] = {"searchmoves", "ponder", "wtime", "btime", "winc", "binc",
                                                    "movestogo", "depth", "nodes", "mate", "movetime", "infinite"};
   return std::find(std::begin(kKeywords), std::end(kKeywords), w) != std::end(kKeywords);
+}
+
+// A clock or a move time in milliseconds. A negative, overflowing or
+// non-finite value, or a fraction below a millisecond, is no time at all:
+// the engine moves at once rather than searching without a limit. False when
+// the word is no number.
+bool read_time_ms(std::string_view text, int64_t* out) {
+  int64_t v = 0;
+  if (parse_whole_number(text, &v)) {
+    *out = v < 0 || v >= WHOLE_NUMBER_LIMIT ? 0 : v;
+    return true;
+  }
+  const std::string word(text);
+  char* end = nullptr;
+  const double d = std::strtod(word.c_str(), &end);
+  if (word.empty() || end != word.c_str() + word.size()) return false;
+  *out = std::isfinite(d) && d >= 0 && d < static_cast<double>(WHOLE_NUMBER_LIMIT) ? static_cast<int64_t>(d) : 0;
+  return true;
 }
 
 }  // namespace
@@ -127,7 +148,9 @@ GoCommand parse_go(const std::vector<std::string_view>& args) {
     // The words with a number; anything else (an unknown word) is skipped alone.
     if (!is_go_keyword(w)) continue;
     int64_t v = 0;
-    if (i + 1 >= args.size() || !parse_whole_number(args[i + 1], &v)) continue;  // the word without its number
+    if (i + 1 >= args.size()) continue;
+    const bool is_time = w == "wtime" || w == "btime" || w == "movetime";
+    if (!(is_time ? read_time_ms(args[i + 1], &v) : parse_whole_number(args[i + 1], &v))) continue;  // no number
     ++i;
     const int64_t small = std::clamp<int64_t>(v, -1000000, 1000000);
     if (w == "wtime") go.wtime = v;

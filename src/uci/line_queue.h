@@ -4,6 +4,7 @@
 #pragma once
 #include <atomic>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <mutex>
@@ -13,6 +14,11 @@ namespace tamsin::uci {
 
 class LineQueue {
  public:
+  // Bytes of queued lines past which push() waits for the engine to take
+  // some, so that a flood of input is held in the pipe (its writer waits),
+  // not in memory. One line of any length is always taken.
+  static constexpr size_t kReadAheadBytes = size_t{1} << 20;
+
   void push(std::string line);
   // No more lines will come (end of input).
   void close();
@@ -21,6 +27,8 @@ class LineQueue {
   bool pop(std::string* line, int64_t* arrived_ms = nullptr);
   // The next line if one is there.
   bool try_pop(std::string* line, int64_t* arrived_ms = nullptr);
+  // Bytes of the lines queued (for tests).
+  size_t queued_bytes();
   // Closed and empty: input has ended and every line was taken.
   bool ended();
   // While searching, an "isready" that finds the queue empty (every earlier
@@ -33,6 +41,8 @@ class LineQueue {
  private:
   std::mutex mutex_;
   std::condition_variable ready_;
+  std::condition_variable room_;  // queued bytes fell below kReadAheadBytes
+  size_t queued_bytes_ = 0;
   struct Entry {
     std::string text;
     int64_t arrived_ms;
@@ -41,6 +51,9 @@ class LineQueue {
   std::atomic<bool> has_lines_{false};
   bool closed_ = false;
   bool searching_ = false;
+
+  // Takes the front line; the mutex is held.
+  void take_front(std::string* line, int64_t* arrived_ms);
 };
 
 }  // namespace tamsin::uci

@@ -68,9 +68,15 @@ void Session::set_option(const OptionCommand& opt) {
   }
 }
 
+void Session::write_record() {
+  if (!engine::write_game_record()) info_string("couldn't write chess.txt");
+}
+
 void Session::position(const PositionCommand& cmd) {
   if (!cmd.has_start) return info_string(cmd.error + "; the position stays as it was");
-  engine::set_position(cmd.start, cmd.moves);
+  bool record_failed = false;
+  engine::set_position(cmd.start, cmd.moves, &record_failed);
+  if (record_failed) info_string("couldn't write chess.txt");
   if (!cmd.error.empty()) info_string(cmd.error + "; the position is the one before it");
 }
 
@@ -116,6 +122,7 @@ engine::PollAnswer Session::take_during_search(const std::string& line, int64_t 
     case Command::Debug:
       break;
     default:
+      deferred_bytes_ += line.size() + 1;
       deferred_.push_back(Deferred{line, arrived_ms});
       break;
   }
@@ -125,6 +132,10 @@ engine::PollAnswer Session::take_during_search(const std::string& line, int64_t 
 engine::PollAnswer Session::poll() {
   std::string line;
   int64_t arrived_ms = -1;
+  // A search that ends by itself leaves a flood of lines in the queue and
+  // the pipe once it holds enough of them; one that waits for "stop" reads
+  // on, or it would never see it.
+  if (deferred_bytes_ >= LineQueue::kReadAheadBytes && !holding_) return engine::PollAnswer::Continue;
   while (input_.try_pop(&line, &arrived_ms)) {
     const engine::PollAnswer answer = take_during_search(line, arrived_ms);
     if (answer != engine::PollAnswer::Continue) return answer;
@@ -171,7 +182,13 @@ void Session::go(const GoCommand& cmd, int64_t arrived_ms) {
   // "go infinite", "go ponder" and a bare "go" answer only after "stop"
   // (or "ponderhit" for "go ponder").
   const bool hold = cmd.infinite || cmd.ponder || cmd.unlimited();
+  // Analysis (a search without limits that is not pondering) searches in
+  // book positions too: the GUI wants to see the lines, not the book's move.
+  const bool analysis = hold && !cmd.ponder;
+  const bool book = engine::own_book();
+  if (analysis) engine::set_own_book(false);
   pondering_ = cmd.ponder;
+  holding_ = hold;
   released_ = false;
 
   engine::Hooks hooks;
@@ -181,6 +198,7 @@ void Session::go(const GoCommand& cmd, int64_t arrived_ms) {
   input_.set_searching(true);
   const engine::Result result = engine::search(limits, hooks);
   input_.set_searching(false);
+  engine::set_own_book(book);
   if (result.from_book) info_string("book move " + rules::move_to_uci(result.best));
   if (hold) wait_for_release();
   pondering_ = false;
@@ -196,6 +214,7 @@ void Session::go(const GoCommand& cmd, int64_t arrived_ms) {
   engine::save_learning();
   std::vector<Deferred> later;
   later.swap(deferred_);
+  deferred_bytes_ = 0;
   for (const Deferred& line : later)
     if (!quit_ && !handle(line.text, line.arrived_ms)) quit_ = true;
 }
@@ -207,7 +226,7 @@ bool Session::handle(std::string_view text, int64_t arrived_ms) {
     case Command::IsReady: out_line("readyok\n"); break;
     case Command::SetOption: set_option(parse_setoption(line.args)); break;
     case Command::UciNewGame:
-      engine::write_game_record();
+      write_record();
       engine::new_game();
       break;
     case Command::Position: position(parse_position(line.args)); break;
@@ -224,7 +243,7 @@ void Session::run() {
   std::string line;
   int64_t arrived_ms = -1;
   while (!quit_ && input_.pop(&line, &arrived_ms)) handle(line, arrived_ms);
-  engine::write_game_record();
+  write_record();
 }
 
 void Session::answer_uci() { handshake(); }

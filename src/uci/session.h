@@ -41,10 +41,13 @@ class Session {
   // After a search that must not answer yet: waits for "stop" or "ponderhit".
   void wait_for_release();
   void info_string(const std::string& text);
+  // Writes the game record, saying so when it cannot be written.
+  void write_record();
 
   LineQueue& input_;
   int64_t move_overhead_ms_ = 30;
   bool pondering_ = false;  // a "go ponder" search without its "ponderhit" yet
+  bool holding_ = false;    // the running search answers only after "stop" or "ponderhit"
   bool released_ = false;   // "stop" or "ponderhit" came during the search
   bool quit_ = false;
   struct Deferred {
@@ -52,6 +55,7 @@ class Session {
     int64_t arrived_ms;
   };
   std::vector<Deferred> deferred_;  // lines that came during a search, handled after it
+  size_t deferred_bytes_ = 0;
 };
 
 }  // namespace tamsin::uci

@@ -99,6 +99,7 @@ bool Session::step() {
   if (!queued_.empty()) {
     const std::string line = std::move(queued_.front());
     queued_.pop_front();
+    queued_bytes_ -= line.size() + 1;
     return execute(line);
   }
   if (analysing_ && position_ok_) {
@@ -135,10 +136,7 @@ bool Session::dispatch(std::string_view word, std::string_view args) {
              static_cast<int>(args.size()), args.data());
   };
   if (is_harmless(word)) {
-    if (word == "hint" && activity_ == Activity::Pondering)
-      out_line("Hint: %s\n", rules::move_to_uci(pondered_move_).c_str());
-    else if (word == "hint" && have_prediction_)
-      out_line("Hint: %s\n", rules::move_to_uci(prediction_).c_str());
+    if (word == "hint") hint();
     if (word == "bk") out_line(" no book lines are shown\n\n");
   } else if (word == "protover") {
     announce_features();
@@ -198,6 +196,9 @@ bool Session::dispatch(std::string_view word, std::string_view args) {
   } else if (word == "analyze") {
     analysing_ = true;
   } else if (word == "exit") {
+    // Outside analysis, the old subset's "exit" (the game handed over from
+    // it) still ends the program.
+    if (!analysing_ && protocol_one_) return dispatch("quit", args);
     analysing_ = false;
   } else if (word == ".") {
     // The status line belongs to a running analysis.
@@ -209,6 +210,17 @@ bool Session::dispatch(std::string_view word, std::string_view args) {
     return false;
   }
   return true;
+}
+
+void Session::hint() {
+  if (activity_ == Activity::Pondering) {
+    out_line("Hint: %s\n", rules::move_to_uci(pondered_move_).c_str());
+    return;
+  }
+  // Without a guess (pondering off, a book move, a new position) and with
+  // no search running, a shallow search makes one.
+  if (!have_prediction_ && activity_ == Activity::Waiting) guess_reply(Activity::Hinting);
+  if (have_prediction_) out_line("Hint: %s\n", rules::move_to_uci(prediction_).c_str());
 }
 
 void Session::new_game() {
@@ -230,7 +242,10 @@ void Session::set_board(std::string_view fen) {
   result_written_ = false;
   if (!game_.set_up(fen, &error)) {
     position_ok_ = false;
-    out_line("tellusererror Illegal position\n");
+    // The FEN is named: a GUI that sends an empty board to stop an analysis
+    // recognises the refusal of its own FEN by it.
+    const std::string_view given = trim(fen);
+    out_line("tellusererror Illegal position: %.*s\n", static_cast<int>(given.size()), given.data());
     return;
   }
   position_ok_ = true;
@@ -256,7 +271,22 @@ void Session::take_back(int plies) {
 
 void Session::set_side(int side) {
   if (!position_ok_) return;
-  if (game_.side_to_move() != side) game_.pass_move();
+  if (game_.side_to_move() != side) {
+    // A protocol-1 GUI names both colours before "go" ("white", then
+    // "black"): the second word takes the first one's pass back, so the
+    // game keeps its moves instead of starting again from a pass.
+    const bool takes_pass_back = before_pass_ && game_.moves().empty() &&
+                                 rules::to_fen(game_.start_position()) == after_pass_fen_ &&
+                                 before_pass_->side_to_move() == side;
+    if (takes_pass_back) {
+      game_ = *before_pass_;
+      before_pass_.reset();
+    } else {
+      before_pass_ = game_;
+      if (game_.pass_move()) after_pass_fen_ = rules::to_fen(game_.start_position());
+      else before_pass_.reset();
+    }
+  }
   engine_side_ = side ^ 1;
 }
 
@@ -372,7 +402,7 @@ void Session::play_engine_move(const engine::Result& r) {
   clock_.spend(now_ms() - search_start_ms_, game_.moves_by(engine_side_));
   out_line("move %s\n", rules::move_to_uci(m).c_str());
   have_prediction_ = false;
-  if (!claim_if_over() && ponder_on_ && !force_) predict_reply(r, m);
+  if (!claim_if_over() && !force_) predict_reply(r, m);
 }
 
 void Session::predict_reply(const engine::Result& r, rules::Move played) {
@@ -382,13 +412,21 @@ void Session::predict_reply(const engine::Result& r, rules::Move played) {
   } else if (last_report_.pv_length >= 2 && last_report_.pv[0] == played && rules::is_legal(pos, last_report_.pv[1])) {
     prediction_ = last_report_.pv[1];
   } else {
-    sync_engine_game();
-    engine::Limits limits;
-    limits.depth = kPredictionDepth;
-    const engine::Result guess = search_aside(limits, Activity::Predicting);
-    if (stop_without_move_ || !guess.has_move || !rules::is_legal(pos, guess.best)) return;
-    prediction_ = guess.best;
+    // Only pondering needs the guess at once; "hint" makes it when asked.
+    if (ponder_on_) guess_reply(Activity::Predicting);
+    return;
   }
+  have_prediction_ = true;
+}
+
+void Session::guess_reply(Activity activity) {
+  if (!position_ok_ || game_over_ || rules::status(game_.position()) != rules::Status::Ongoing) return;
+  sync_engine_game();
+  engine::Limits limits;
+  limits.depth = kPredictionDepth;
+  const engine::Result guess = search_aside(limits, activity);
+  if (stop_without_move_ || !guess.has_move || !rules::is_legal(game_.position(), guess.best)) return;
+  prediction_ = guess.best;
   have_prediction_ = true;
 }
 
@@ -427,8 +465,14 @@ engine::Result Session::search_aside(const engine::Limits& limits, Activity acti
 // ---- the polls ----------------------------------------------------------
 
 engine::PollAnswer Session::poll() {
-  if (!queued_.empty() && activity_ != Activity::Thinking) return engine::PollAnswer::Stop;
+  // Searches that end by themselves (the engine's move, a hint's guess) run
+  // on while lines wait; the others give way to the first waiting line.
+  const bool ends_by_itself = activity_ == Activity::Thinking || activity_ == Activity::Hinting;
+  if (!queued_.empty() && !ends_by_itself) return engine::PollAnswer::Stop;
   if (stop_without_move_) return engine::PollAnswer::Stop;
+  // Past a bound, a flood of lines waits in the pipe (and its writer with
+  // it) rather than in memory.
+  if (ends_by_itself && queued_bytes_ >= kReadAheadBytes) return engine::PollAnswer::Continue;
   while (input_line_ready()) {
     std::string line;
     if (!read_line(&line)) line = "quit";
@@ -438,13 +482,18 @@ engine::PollAnswer Session::poll() {
   return engine::PollAnswer::Continue;
 }
 
+void Session::queue_line(const std::string& line) {
+  queued_bytes_ += line.size() + 1;
+  queued_.push_back(line);
+}
+
 engine::PollAnswer Session::on_line_in_search(const std::string& line) {
   using engine::PollAnswer;
   Words w(line);
   const std::string_view word = w.next();
   const std::string_view args = w.rest();
   const auto stop_after = [&] {
-    queued_.push_back(line);
+    queue_line(line);
     stop_without_move_ = true;
     return PollAnswer::Stop;
   };
@@ -452,7 +501,7 @@ engine::PollAnswer Session::on_line_in_search(const std::string& line) {
   if (!queued_.empty()) {
     if (word == "?" && activity_ == Activity::Thinking) return PollAnswer::Stop;
     if (activity_ == Activity::Thinking && ends_own_search(word)) return stop_after();
-    queued_.push_back(line);
+    queue_line(line);
     return PollAnswer::Continue;
   }
   if (word.empty()) return PollAnswer::Continue;
@@ -473,7 +522,7 @@ engine::PollAnswer Session::on_line_in_search(const std::string& line) {
       if (word == "?") return PollAnswer::Stop;
       if (ends_own_search(word)) return stop_after();
       // Anything else waits for the move (a ping is answered after it).
-      queued_.push_back(line);
+      queue_line(line);
       return PollAnswer::Continue;
     case Activity::Pondering: {
       if (word == "ping") {
@@ -503,10 +552,11 @@ engine::PollAnswer Session::on_line_in_search(const std::string& line) {
       }
       if (word == "?") return PollAnswer::Continue;
       return stop_after();
+    case Activity::Hinting:  // a few milliseconds: every line waits for the hint
     case Activity::Waiting:
       break;
   }
-  queued_.push_back(line);
+  queue_line(line);
   return PollAnswer::Continue;
 }
 
@@ -530,6 +580,19 @@ void Session::status_line() {
   const int total = rules::legal_moves(game_.position(), list);
   out_line("stat01: %lld %lld %d %d %d\n", static_cast<long long>((now_ms() - search_start_ms_) / 10),
            static_cast<long long>(last_report_.nodes), last_report_.depth, 0, total);
+}
+
+int run_protocol1(const std::vector<std::string>& lines) {
+  set_chatter_muted(true);
+  set_error_prefix("# ");
+  engine::init();
+  engine::new_game();
+  Session session;
+  session.speak_protocol_one();
+  for (const std::string& line : lines)
+    if (!session.execute(line)) return 0;
+  session.run();
+  return 0;
 }
 
 int run_protocol2() {

@@ -2,8 +2,10 @@
 // thinking on its own move, pondering, analysing, force mode) and the polls
 // that read input while the engine searches.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,6 +32,10 @@ class Session {
   // calls for, else one line read (blocking). False once the session ends.
   bool step();
 
+  // A game handed over from the old subset: "exit" outside analysis quits,
+  // as it did there.
+  void speak_protocol_one() { protocol_one_ = true; }
+
   // Ceilings on every search's depth and on "memory" (fuzzing; 0: none).
   void set_ceilings(int depth, int memory_mb) {
     depth_ceiling_ = depth;
@@ -40,9 +46,14 @@ class Session {
   // Taken off every search's time for what the GUI counts beside the search:
   // the pipe, a busy machine's scheduling, the learning file's write.
   static constexpr int64_t kMoveOverheadMs = 50;
+  // Bytes of lines read during the engine's own move past which no more are
+  // read until it has moved.
+  static constexpr size_t kReadAheadBytes = size_t{1} << 20;
   // Depth of the search that guesses the opponent's reply.
   static constexpr int kPredictionDepth = 3;
-  enum class Activity { Waiting, Thinking, Pondering, Analysing, Predicting };
+  // Predicting guesses the reply to ponder on (any line stops it); Hinting
+  // guesses it for "hint" (lines wait for the answer).
+  enum class Activity { Waiting, Thinking, Pondering, Analysing, Predicting, Hinting };
 
   // ---- commands ----
   void new_game();
@@ -65,6 +76,11 @@ class Session {
   // pondering: the search's own guess, else its principal variation, else a
   // shallow search of the opponent's replies.
   void predict_reply(const engine::Result& r, rules::Move played);
+  // The guess of the side to move's best move by a shallow search, as the
+  // prediction; nothing when a line read during it stops it.
+  void guess_reply(Activity activity);
+  // "hint": the move the engine expects from the opponent.
+  void hint();
   void analyse();
   engine::Limits own_limits() const;
   engine::Result search(engine::Limits limits, Activity activity);
@@ -82,13 +98,19 @@ class Session {
   // What one line read during a search does: executed at once, queued for
   // after the search, or the end of the search (with or without a move).
   engine::PollAnswer on_line_in_search(const std::string& line);
+  void queue_line(const std::string& line);
   // Reads one line; false at the end of input (which counts as "quit").
   bool read_line(std::string* line);
   void report(const engine::Report& r);
 
   Game game_;
+  // The game before the last pass of "white" / "black", and the position
+  // that pass started: a pass back to it restores the game with its moves.
+  std::optional<Game> before_pass_;
+  std::string after_pass_fen_;
   TimeControl clock_;
   std::deque<std::string> queued_;  // lines read during a search, executed after it
+  size_t queued_bytes_ = 0;
   Activity activity_ = Activity::Waiting;
   bool force_ = false;
   int engine_side_ = 1;  // the colour the engine plays when not in force mode
@@ -99,6 +121,7 @@ class Session {
   bool post_ = false;
   bool ponder_on_ = true;
   bool quit_ = false;
+  bool protocol_one_ = false;
   int depth_ceiling_ = 0;
   int memory_ceiling_mb_ = 0;
   // The running search: what the poll decided.

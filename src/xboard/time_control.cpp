@@ -63,7 +63,8 @@ bool TimeControl::set_depth(std::string_view args) {
 bool TimeControl::set_engine_clock(std::string_view args) {
   int64_t cs = 0;
   if (!parse_whole_number(trim(args), &cs)) return false;
-  engine_clock_ms_ = cs < WHOLE_NUMBER_LIMIT / 10 ? cs * 10 : WHOLE_NUMBER_LIMIT;
+  // A clock past the flag, or one too large to be a clock, leaves no time.
+  engine_clock_ms_ = cs > 0 && cs < WHOLE_NUMBER_LIMIT / 10 ? cs * 10 : 0;
   return true;
 }
 
@@ -92,7 +93,9 @@ engine::Limits TimeControl::limits(int engine_moves) const {
     l.move_time_ms = move_time_ms_;
     return l;
   }
-  l.time_left_ms = engine_clock_ms_;
+  // The clock can run below zero between the GUI's "time" lines: the engine
+  // then moves at once.
+  l.time_left_ms = engine_clock_ms_ > 0 ? engine_clock_ms_ : 0;
   l.increment_ms = increment_ms_;
   if (moves_per_control_ > 0) l.moves_to_go = moves_per_control_ - engine_moves % moves_per_control_;
   return l;

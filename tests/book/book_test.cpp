@@ -7,6 +7,7 @@
 
 #include "book/book.h"
 #include "book_fixture.h"
+#include "file_checks.h"
 #include "core/board.h"
 #include "core/notation.h"
 
@@ -267,7 +268,7 @@ TEST_F(BookTest, ConversionForWhiteWritesTheKeyBeforeWhitesMove) {
   convert_user_book();
   EXPECT_EQ(read_text("book.w"), initial + "e2e4\n");
   EXPECT_FALSE(std::filesystem::exists("book.b"));
-  EXPECT_FALSE(std::filesystem::exists("book.w.tmp"));
+  EXPECT_TRUE(testing_support::temp_files_in(".").empty());
 }
 
 TEST_F(BookTest, ConversionForBlackWritesTheKeyAfterWhitesMoveOnTheRotatedBoard) {
@@ -351,7 +352,7 @@ TEST_F(BookTest, ExistingConversionIsNeverRedone) {
 TEST_F(BookTest, NoSourceNoConversion) {
   convert_user_book();
   EXPECT_FALSE(std::filesystem::exists("book.w"));
-  EXPECT_FALSE(std::filesystem::exists("book.w.tmp"));
+  EXPECT_TRUE(testing_support::temp_files_in(".").empty());
 }
 
 TEST_F(BookTest, CommandWordsInBookTxtDoNothing) {

@@ -9,6 +9,7 @@
 #include "book/book.h"
 #include "book/learn.h"
 #include "book_fixture.h"
+#include "file_checks.h"
 #include "io/io.h"
 
 namespace tamsin {
@@ -79,7 +80,7 @@ TEST_F(LearnTest, NegativeKeyRoundTripsThroughEntry8188) {
   for (int i = 0; i < 8188 * 5; ++i) pos = text.find('\n', pos) + 1;
   EXPECT_EQ(text.substr(pos, text.find('\n', pos) - pos), "-5");
   EXPECT_EQ(text.substr(0, 24), "2147483647\n12000\n129\n129");
-  EXPECT_FALSE(std::filesystem::exists("learn.w.tmp"));
+  EXPECT_TRUE(testing_support::temp_files_in(".").empty());
 
   clear_table();
   read_learning();
@@ -119,10 +120,12 @@ TEST_F(LearnTest, WritesOnlyInsideTheWindow) {
 
 TEST_F(LearnTest, UnwritableFileIsReportedAndTheOldFileSurvives) {
   write_text("learn.w", numbered_records(0, LEARN_ENTRIES));
-  // The temporary file cannot be created where a directory stands.
-  std::filesystem::create_directory("learn.w.tmp");
+  // The temporary file cannot be created: no file can be opened.
   ::testing::internal::CaptureStderr();
-  write_learning();
+  {
+    testing_support::NoNewFiles no_files;
+    write_learning();
+  }
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Couldn't write learn file\n");
   EXPECT_EQ(read_text("learn.w"), numbered_records(0, LEARN_ENTRIES));
 }
@@ -139,7 +142,7 @@ TEST_F(LearnTest, MessagesGoThroughTheOutputLayer) {
       {"read", [] { read_learning(); }, "Couldn't read learn file\n"},
       {"write",
        [] {
-         std::filesystem::create_directory("learn.w.tmp");
+         testing_support::NoNewFiles no_files;
          write_learning();
        },
        "Couldn't write learn file\n"},
@@ -164,7 +167,7 @@ TEST_F(LearnTest, FailedRenameIsReportedAndLeavesNoTemporaryFile) {
   ::testing::internal::CaptureStderr();
   write_learning();
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Couldn't write learn file\n");
-  EXPECT_FALSE(std::filesystem::exists("learn.w.tmp"));
+  EXPECT_TRUE(testing_support::temp_files_in(".").empty());
   EXPECT_TRUE(std::filesystem::is_directory("learn.w"));
 }
 

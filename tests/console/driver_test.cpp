@@ -20,6 +20,7 @@
 #include "core/position_history.h"
 #include "io/io.h"
 #include "driver_fixture.h"
+#include "file_checks.h"
 #include "search/think.h"
 #include "test_board.h"
 
@@ -241,8 +242,8 @@ TEST_F(DriverFixture, RecordThroughASymbolicLink) {
     EXPECT_TRUE(S_ISLNK(st.st_mode));
     EXPECT_NE(slurp(dir_ + "/" + c.target).find("1. d2d4 \n"), std::string::npos);
     EXPECT_EQ(slurp(dir_ + "/chess.txt"), slurp(dir_ + "/" + c.target));
-    EXPECT_FALSE(exists(c.target + ".tmp"));
-    EXPECT_FALSE(exists("chess.txt.tmp"));
+    EXPECT_TRUE(testing_support::temp_files_in(dir_).empty());
+    EXPECT_TRUE(testing_support::temp_files_in(dir_ + "/games").empty());
   }
 }
 

@@ -106,9 +106,44 @@ def play_case(binary, workdir, control, clock_cs, ponder):
     return problems, worst_ms
 
 
+def first_reply_case(binary, workdir, clock_cs):
+    """A "time" line before the engine's first reply (in the handshake, after
+    a level of five minutes): that reply too must come before the flag."""
+    for book in ("tamsbook.w", "tamsbook.b"):
+        open(os.path.join(workdir, book), "w").close()
+    e = TimedEngine(binary, workdir, "engine")
+    problems = []
+    try:
+        e.next_line(re.compile(r"^Welcome"))
+        e.send_raw(f"level 40 5 0\ntime {clock_cs}\notim {clock_cs}\n")
+        sent = time.monotonic()
+        e.send_raw("a2a3\n")
+        arrived, m = e.next_line(MOVE)
+        spent_ms = (arrived - sent) * 1000
+        if spent_ms >= clock_cs * 10:
+            problems.append(f"the first reply came {spent_ms:.1f} ms after a2a3, with {clock_cs * 10} ms on the clock")
+        e.send("quit")
+        if e.finish() != 0:
+            problems.append("exit status not 0")
+    finally:
+        if e.proc.poll() is None:
+            e.proc.kill()
+            e.proc.wait()
+    return problems, spent_ms if not problems else 0.0
+
+
 def main():
     binary = os.path.abspath(sys.argv[1])
     failed = 0
+    for clock_cs in CLOCKS_CS[1:]:
+        name = f"level 40 5 0, time {clock_cs} in the handshake"
+        with tempfile.TemporaryDirectory() as d:
+            problems, spent_ms = first_reply_case(binary, d, clock_cs)
+        if problems:
+            failed += 1
+            print(f"FAIL {name}: " + "\n  ".join(problems))
+        else:
+            print(f"ok   {name}: the first reply took {spent_ms:.1f} ms")
     for control in CONTROLS:
         for clock_cs in CLOCKS_CS:
             for ponder in PONDER:

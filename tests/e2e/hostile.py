@@ -38,6 +38,10 @@ HOSTILE_WORDS = [
     b"e2e4" * 50, b"z9z9z", b"\xff\xfe\xfd\xfc", b"e2\x00e4", b"\x00",
 ]
 RECORD_LINE = re.compile(r"^(\d+)\. ((?:[a-h][1-8][a-h][1-8])?) ((?:[a-h][1-8][a-h][1-8])?)$")
+# The protocol session's record (after "force" hands the game over): set-up
+# tags for a game from a pass, then "N. white black", "N. white" or "N. ... black".
+SESSION_SETUP = re.compile(r'^\[(SetUp "1"|FEN "[^"]+")\]$')
+SESSION_LINE = re.compile(r"^(\d+)\. (?:\.\.\. )?[a-h][1-8][a-h][1-8][qrbn]?(?: [a-h][1-8][a-h][1-8][qrbn]?)?$")
 TAGS_WHITE = ['[Event ""]', '[Site  ""]', '[Date ""]', '[White "Tamsin vK.L.W 0.14"]', '[Black ""]', '[Result ""]']
 TAGS_BLACK = ['[Event ""]', '[Site  ""]', '[Date ""]', '[White ""]', '[Black "Tamsin vK.L.W 0.14"]', '[Result ""]']
 SANITIZER = re.compile(r"(AddressSanitizer|UndefinedBehaviorSanitizer|runtime error:|LeakSanitizer)")
@@ -90,6 +94,11 @@ def cases(seed):
         for word in (b"new", b"exit", b"quit"):
             c[f"{word.decode()}-after-{k}"] = FAST + b"go\n" + lines(*SPRAY[:k]) + word + b"\n" + \
                 FAST + b"go\n" + lines(*SPRAY[:3])
+    # "force" hands the game to the protocol session: the same words there.
+    for k in range(0, len(SPRAY), 6):
+        c[f"force-after-{k}"] = FAST + b"go\n" + lines(*SPRAY[:k]) + b"force\n" + \
+            lines(*interleave(SPRAY, HOSTILE_WORDS + [b"go", b"time 0"], 2))
+    c["force-in-handshake"] = b"force\n" + FAST + lines(*interleave(SPRAY_WHITE, HOSTILE_WORDS, 3))
     c["new-many-times"] = lines(*([b"new", FAST, b"go", b"e7e5"] * 200))
     c["exit-in-handshake"] = b"exit\n"
     c["exit-after-new"] = FAST + b"go\ne7e5\nnew\nexit\n"
@@ -109,10 +118,14 @@ def check_record(path):
     rows = text[:-1].split("\n")
     if rows[:6] not in (TAGS_WHITE, TAGS_BLACK):
         return f"chess.txt tags {rows[:6]}"
-    for n, row in enumerate(rows[6:], start=1):
-        m = RECORD_LINE.match(row)
-        if not m or int(m.group(1)) != n:
-            return f"chess.txt line {n + 6}: {row!r}"
+    moves = rows[6:]
+    if all(RECORD_LINE.match(row) and int(RECORD_LINE.match(row).group(1)) == n for n, row in enumerate(moves, 1)):
+        return None
+    while moves and SESSION_SETUP.match(moves[0]):
+        moves = moves[1:]
+    numbers = [int(SESSION_LINE.match(row).group(1)) if SESSION_LINE.match(row) else None for row in moves]
+    if None in numbers or numbers != list(range(numbers[0], numbers[0] + len(numbers)) if numbers else []):
+        return f"chess.txt moves {rows[6:][:4]}"
     return None
 
 

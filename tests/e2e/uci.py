@@ -215,7 +215,10 @@ def case_go_forms(binary, d):
     # timed forms: (go line, longest time in seconds)
     for go, most in [("go movetime 100", 0.2), ("go wtime 1000 btime 1000 winc 10 binc 10", 0.35),
                      ("go wtime 60000 btime 60000 movestogo 40", 6.0), ("go btime 300 wtime 100000", 0.2),
-                     ("go nodes 5000", 5), ("go depth 3 movetime 10000", 5)]:
+                     ("go nodes 5000", 5), ("go depth 3 movetime 10000", 5),
+                     # a negative or overflowing clock or move time: a move at once, not a search without end
+                     ("go wtime -5 btime -5", 0.2), ("go movetime -1", 0.2), ("go wtime 1e400 btime 1e400", 0.2),
+                     ("go btime 99999999999999999999 wtime 5", 0.2)]:
         t0 = time.monotonic()
         e.send(go)
         e.bestmove()
@@ -279,15 +282,21 @@ def case_bestmove_table(binary, d):
                 check(move in expected, f"{fen} {go}: bestmove {move}, expected {expected}")
             else:
                 check(move != "0000", f"{fen} {go}: bestmove 0000")
-    # the book answers with an info string; under go infinite only after stop
+    # a timed search in a book position plays the book's move and says so;
+    # analysis (go infinite) searches there too, and answers only after stop
     e.send("setoption name OwnBook value true")
     e.send("ucinewgame")
     e.send("position startpos")
+    e.send("go movetime 1000")
+    got = e.until(lambda l: l.startswith("bestmove"), timeout=0.5 * SLOW)
+    check(any(l.startswith("info string book move") for l in got), f"book move announced: {got}")
     e.send("go infinite")
-    check(e.quiet_for(0.3, r"bestmove"), "book position: go infinite answered before stop")
+    check(e.quiet_for(0.5, r"bestmove"), "book position: go infinite answered before stop")
+    depths = [l for l in e.held if l.startswith("info depth ")]
+    check(len(depths) >= 2, f"book position: go infinite searched nothing: {e.held}")
     e.send("stop")
     got = e.held + e.until(lambda l: l.startswith("bestmove"))
-    check(any(l.startswith("info string book move") for l in got), f"book move announced: {got}")
+    check(not any(l.startswith("info string book move") for l in got), f"analysis played the book: {got}")
     check(e.quit() == 0, "exit status 0")
 
 
@@ -312,6 +321,32 @@ def case_files(binary, d):
             check(not os.path.exists(path), "no record when switched off")
         learn = [f for f in os.listdir(sub) if f.startswith("learn.")]
         check(bool(learn) == (learning == "true"), f"learning files {learn} with Learning File {learning}")
+    # a record that cannot be written is said, at a new game and at the end
+    sub = tempfile.mkdtemp(dir=d)
+    os.mkdir(os.path.join(sub, "chess.txt"))
+    e = Engine(binary, sub, options=(("Game Record", "true"), ("OwnBook", "false")))
+    for end in ["ucinewgame", "quit"]:
+        e.send("position startpos moves e2e4")
+        if end == "quit":
+            check(e.quit() == 0, "exit status 0")
+            said = e.seen
+        else:
+            e.send(end)
+            e.send("isready")
+            said = e.until(lambda l: l == "readyok")
+        check("info string couldn't write chess.txt" in said, f"{end}: record failure not said: {said[-4:]}")
+
+
+def case_long_lines(binary, d):
+    # a reply longer than any output buffer keeps its newline: the next line stands alone
+    e = Engine(binary, d)
+    fen = "x" * 10000
+    e.send(f"position fen {fen}")
+    e.send("isready")
+    got = e.until(lambda l: l.endswith("readyok"))
+    check(got[-1] == "readyok", f"readyok glued to the line before it: ...{got[-1][-40:]!r}")
+    check(any(l.startswith("info string malformed FEN '" + fen + "'") for l in got), "the long FEN's refusal")
+    check(e.quit() == 0, "exit status 0")
 
 
 def main():
@@ -319,7 +354,7 @@ def main():
     binary = os.path.abspath(sys.argv[1])
     if len(sys.argv) > 3 and sys.argv[2] == "--slow":
         SLOW = float(sys.argv[3])
-    cases = [case_handshake, case_positions, case_go_forms, case_bestmove_table, case_files]
+    cases = [case_handshake, case_positions, case_go_forms, case_bestmove_table, case_files, case_long_lines]
     for case in cases:
         with tempfile.TemporaryDirectory() as d:
             try:

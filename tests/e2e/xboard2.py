@@ -201,7 +201,7 @@ def case_setboard(binary):
     for fen, legal in cases:
         g = Gui(binary, f"new\nforce\nsetboard {fen}\nsd 4")
         if not legal:
-            g.expect(re.compile(r"^tellusererror Illegal position$"), 2)
+            g.expect(re.compile(r"^tellusererror Illegal position: " + re.escape(fen) + "$"), 2)
             g.e.send("usermove e2e4")
             g.expect(re.compile(r"^Illegal move: e2e4$"), 2)
             g.e.send("go")
@@ -409,6 +409,47 @@ def case_protocol_one_stays_old(binary):
         e.send("exit")
         assert e.finish() == 0
         assert not [l for l in e.transcript if l.startswith("< feature")], f"protover {version}: features"
+
+
+def case_client_exchanges(binary):
+    """Exchanges real clients send: an analyser stopped with "exit" and an
+    empty board (the refusal names that FEN, so the client can hide it); a
+    hint with pondering off; a clock already below zero, or too large to be
+    one (a move at once); lines longer than any buffer (each reply whole)."""
+    g = Gui(binary, f"new\nforce\nsetboard {MIDDLE}\npost\nanalyze")
+    g.expect(THINKING, 5)
+    g.e.send("exit")
+    g.e.send("setboard 8/8/8/8/8/8/8/8 w - - 0 1")
+    g.expect(re.compile(r"^tellusererror Illegal position: 8/8/8/8/8/8/8/8 w - - 0 1$"), 3)
+    g.finish()
+
+    g = Gui(binary, "new\neasy\nsd 3\nusermove e2e4")
+    mine = g.expect(MOVE, 10).group(1)
+    g.e.send("hint")
+    lag, before = g.ping(5)
+    hints = [l.split()[1] for l in before if l.startswith("Hint: ")]
+    assert hints, f"no hint with pondering off: {before}"
+    assert_legal(START, ["e2e4", mine], hints[0])
+    g.finish()
+
+    for clock in ("-5", "-100000", "99999999999999999999"):
+        g = Gui(binary, f"new\neasy\noption Own book=0\nlevel 40 5 0\nforce\nsetboard {MIDDLE}\ntime {clock}\notim 100")
+        t0 = time.monotonic()
+        g.e.send("go")
+        m = g.expect(MOVE, 5)
+        assert time.monotonic() - t0 < 1.0, f"time {clock}: {time.monotonic() - t0:.2f}s to move"
+        assert_legal(MIDDLE, [], m.group(1))
+        g.finish()
+
+    g = Gui(binary, "new\nforce")
+    fen = "x" * 10000
+    g.e.send(f"setboard {fen}")
+    g.expect(re.compile(r"^tellusererror Illegal position: x{10000}$"), 3)
+    word = "z" * 5000
+    g.e.send(word)
+    lag, before = g.ping()
+    assert before == [f"Error (unknown command): {word}"], f"the reply to a long word: {[l[:40] for l in before]}"
+    g.finish()
 
 
 CASES = {name[5:]: fn for name, fn in globals().items() if name.startswith("case_")}

@@ -16,6 +16,7 @@
 #include "console/commands.h"
 #include "console/console.h"
 #include "console/game.h"
+#include "console/hand_over.h"
 #include "engine/reset.h"
 #include "console/game_end.h"
 #include "console/record.h"
@@ -65,6 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   } catch (const RestartGame&) {
   } catch (const ExitProcess&) {
+  } catch (const HandOver&) {
+    // "force": the rest of the input belongs to the protocol session (fuzz_xboard).
   }
   set_io_fds(0, 1, 2);
   ::close(fd);

@@ -31,6 +31,10 @@ TEST(XboardTimeControl, LevelStAndClocksGiveTheLimits) {
       {{"st 1", "sd 6"}, 0, -1, 0, 0, 1000, 6},
       {{"st 1", "level 0 1 0"}, 0, 60000, 0, 0, -1, 0},   // a level drops the fixed time
       {{"sd 4", "time 100", "otim 50"}, 0, 1000, 0, 40, -1, 4},
+      // A clock past the flag, or too large to be one, leaves no time: a move at once.
+      {{"level 40 5 0", "time -5"}, 0, 0, 0, 40, -1, 0},
+      {{"level 0 5 2", "time 0"}, 0, 0, 2000, 0, -1, 0},
+      {{"level 40 5 0", "time 99999999999999999999"}, 0, 0, 0, 40, -1, 0},
   };
   for (const Case& c : cases) {
     TimeControl tc;
@@ -81,6 +85,9 @@ TEST(XboardTimeControl, OwnMovesSpendTheClockUntilTheGuiSendsIt) {
   EXPECT_EQ(tc.engine_clock_ms(), 17000);
   ASSERT_TRUE(tc.set_engine_clock("500"));
   EXPECT_EQ(tc.engine_clock_ms(), 5000);
+  tc.spend(9000, 3);  // the clock runs below zero: the next search has none
+  EXPECT_EQ(tc.engine_clock_ms(), -3000);
+  EXPECT_EQ(tc.limits(3).time_left_ms, 0);
 }
 
 rules::Move move_of(const rules::Position& pos, const char* text) {

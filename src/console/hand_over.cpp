@@ -1,0 +1,51 @@
+// The old subset's game as protocol command lines.
+#include "console/hand_over.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "console/record.h"
+#include "core/board.h"
+#include "rules/chess.h"
+#include "search/clock.h"
+#include "search/think.h"
+
+namespace tamsin {
+
+namespace {
+
+// The process's last "level" line: the old subset keeps only what it read
+// from it, and a base such as "0:06" is not among that.
+std::string level_line;
+
+}  // namespace
+
+bool hands_over(const char* line) { return std::strcmp(line, "force") == 0; }
+
+void remember_level(const char* line) { level_line = line; }
+
+std::vector<std::string> game_as_command_lines() {
+  std::vector<std::string> lines;
+  if (!level_line.empty()) lines.push_back(level_line);
+  lines.push_back(pondering_enabled == 1 ? "hard" : "easy");
+  lines.push_back("post");  // the old subset shows its thinking always
+  if (clock_given == 1) lines.push_back("time " + std::to_string(std::llround(time_left * 100.0)));
+  lines.push_back("force");
+  // The record's texts in order, each read as a move of the position it
+  // was played in (a promotion's text names no piece: a queen).
+  rules::Position pos = rules::start_position();
+  const bool white = engine_colour == WHITE;
+  const int last = record_last_line();
+  for (int n = 1; n <= last; ++n) {
+    for (const char* text : {white ? engine_move_text[n] : opp_move_text[n], white ? opp_move_text[n] : engine_move_text[n]}) {
+      if (text[0] == '\0') continue;
+      rules::Move m;
+      if (!rules::parse_uci_move(pos, text, &m) && !rules::parse_uci_move(pos, std::string(text) + "q", &m)) return lines;
+      lines.push_back(rules::move_to_uci(m));
+      rules::make_move(pos, m);
+    }
+  }
+  return lines;
+}
+
+}  // namespace tamsin
