@@ -25,6 +25,10 @@ int learning_window_open();
 // While false, read_learning and write_learning touch no file (several
 // engines in one folder, repeatable test runs). True at start.
 extern bool learning_file_enabled;
+// Set for a person at the console: a learning file that is not there yet
+// (every first game in a folder) is not worth a message; one that exists but
+// cannot be read still is.
+extern bool learning_file_quiet_when_missing;
 
 // Replaces the table by "learn.w" / "learn.b" of the current colour; a file
 // that cannot be opened is reported on standard error and changes nothing.

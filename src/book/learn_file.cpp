@@ -1,3 +1,4 @@
+#include <cerrno>
 #include <cstdio>
 
 #include "book/book.h"
@@ -23,6 +24,7 @@ void clear_entry(int i) {
 }  // namespace
 
 bool learning_file_enabled = true;
+bool learning_file_quiet_when_missing = false;
 
 int learning_window_open() { return move_number - last_book_move < LEARN_WINDOW ? 1 : 0; }
 
@@ -30,7 +32,7 @@ void read_learning() {
   if (!learning_file_enabled) return;
   std::FILE* f = std::fopen(learn_file_name(), "rb");
   if (f == nullptr) {
-    err("Couldn't read learn file\n");
+    if (!learning_file_quiet_when_missing || errno != ENOENT) err("Couldn't read learn file\n");
     return;
   }
   char line[TEXT_LINE_SIZE];
