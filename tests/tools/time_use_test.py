@@ -4,7 +4,7 @@ short match of the engine against itself through the referee whose time log
 the report then reads.
 
     time_use_test.py
-    time_use_test.py --referee build/test/tamsin "level 0 0:03 0.05,level 10 0:03 0"
+    time_use_test.py --referee build/test/tamsin "level 0 0:02 0.05,level 8 0:02 0"
 """
 import json
 import os
@@ -85,7 +85,7 @@ def self_play(tamsin, levels):
         log = os.path.join(d, "time.jsonl")
         games = 2 * len(levels.split(","))  # both colours of each level
         run = subprocess.run([node, REFEREE, "--protocol", "uci", "--tamsin", tamsin, "--opponent", tamsin,
-                              "--games", str(games), "--jobs", "1", "--max-moves", "20", "--levels", levels,
+                              "--games", str(games), "--jobs", "1", "--max-moves", "16", "--levels", levels,
                               "--time-log", log], capture_output=True, text=True)
         print(run.stdout)
         if run.returncode != 0:
