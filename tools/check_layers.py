@@ -11,12 +11,12 @@ import sys
 
 # Folder -> folders its files may include (besides their own folder and the
 # standard library). core, rules and io are the ground floor; the book sits
-# on core; then movegen, eval, search, the engine seam and the front ends.
+# on core and rules (the .bin book reads plain-board positions); then movegen, eval, search, the engine seam and the front ends.
 ALLOWED = {
     "core": set(),
     "rules": set(),
     "io": set(),
-    "book": {"core", "io"},
+    "book": {"core", "io", "rules"},
     "movegen": {"core", "io"},
     "eval": {"core", "io", "movegen"},
     "search": {"core", "io", "book", "movegen", "eval"},

@@ -6,6 +6,7 @@
 #include "book/book.h"
 #include "book/data_dir.h"
 #include "core/version.h"
+#include "engine/engine.h"
 #include "io/io.h"
 
 namespace tamsin {
@@ -29,10 +30,12 @@ const char* installed_data_dir() {
 }
 
 void print_usage() {
-  out("Usage: tamsin [--board | --help | --version]\n"
+  out("Usage: tamsin [--book FILE] [--board | --help | --version]\n"
       "Plays chess against a person at the console, or against a chess GUI over\n"
       "standard input and output: the xboard protocol (the old subset, or protocol 2\n"
       "after \"protover 2\") or UCI (after a first line \"uci\"). See tamsin(6).\n\n"
+      "  --book FILE    play from the .bin opening book FILE instead of the engine's\n"
+      "                 own books (before any other argument)\n"
       "  --board        play at the console: the board after every move, no thinking\n"
       "                 lines; type \"help\" there for every word\n"
       "  -h, --help     print this help and exit\n"
@@ -55,8 +58,19 @@ int read_command_line(int argc, char** argv) {
   // An installed copy (in <prefix>/bin) has its books in <prefix>/share/tamsin
   // and nothing to look for in the tree it was built in.
   if (book_install_dir != nullptr && own_folder() != installed) book_data_dir = nullptr;
-  if (argc < 2 || argv[1][0] != '-') return kKeepPlaying;
-  const char* option = argv[1];
+  // "--book FILE" comes first and may stand before any other argument.
+  int first = 1;
+  while (first < argc && std::strcmp(argv[first], "--book") == 0) {
+    if (first + 1 >= argc) {
+      err("--book needs a file name\n");
+      return 2;
+    }
+    std::string error;
+    if (!engine::set_book_file(argv[first + 1], &error)) err("%s\n", error.c_str());
+    first += 2;
+  }
+  if (argc <= first || argv[first][0] != '-') return kKeepPlaying;
+  const char* option = argv[first];
   if (std::strcmp(option, "--help") == 0 || std::strcmp(option, "-h") == 0) {
     print_usage();
     return 0;

@@ -9,6 +9,7 @@
 #include "core/geometry.h"
 #include "core/notation.h"
 #include "core/position_history.h"
+#include "console/bin_book.h"
 #include "console/command_line.h"
 #include "console/commands.h"
 #include "console/console.h"
@@ -222,6 +223,7 @@ void install_driver_hooks() {
   command_handler = driver_command;
   poll_hook = poll_input;
   front_end_reset = reset_driver_state;
+  install_bin_book_probe();
 }
 
 int engine_main(int argc, char** argv) {

@@ -46,6 +46,8 @@ const std::vector<rules::Move>& game_moves();
 // Milliseconds of the steady clock the search's limits are measured on.
 int64_t clock_now_ms();
 
+constexpr int MAX_LINES = 32;  // as many as the root keeps (search/root.h)
+
 // Limits that combine: the search ends at the first one reached. A field at
 // its default sets no limit; with no limit at all the search runs until the
 // poll says stop (or it runs out of depth).
@@ -57,6 +59,8 @@ struct Limits {
   int64_t move_time_ms = -1;  // a fixed time for this move
   int depth = 0;              // deepest iteration reported
   int64_t nodes = 0;
+  int mate = 0;               // ends the search once it finds a mate in this many moves or fewer
+  int lines = 1;              // several lines (1..MAX_LINES): each iteration reports the best `lines` moves
   bool ponder = false;        // no limit holds until the poll answers PonderHit
   // A search that is not for the engine's own side (the reply it expects, or
   // analysis): the game record keeps naming the side the engine plays.
@@ -70,17 +74,31 @@ struct Limits {
 
 enum class PollAnswer { Continue, Stop, PonderHit };
 
-// One completed iteration. Scores are from the side to move's view; `mate`
-// is nonzero for a forced mate (moves to mate, negative when mated), and
-// then `score` is the engine's raw score.
+// One completed iteration, or a bound where the window failed. Scores are
+// from the side to move's view; `mate` is nonzero for a forced mate (moves
+// to mate, negative when mated), and then `score` is the engine's raw score.
+enum class Bound { Exact, Lower, Upper };
 struct Report {
   int depth = 0;
+  int seldepth = 0;  // the deepest ply searched, quiescence included
   int score = 0;
   int mate = 0;
+  Bound bound = Bound::Exact;
+  int line = 1;      // which of several lines (1: the best)
   int64_t time_ms = 0;
   int64_t nodes = 0;
+  int hashfull = 0;  // the transposition table's use, per thousand
   int pv_length = 0;
   rules::Move pv[64];  // legal moves from the searched position
+};
+
+// The root move the running search began last: its number in the root list
+// (from 1), at which depth, and how long the search has run.
+struct CurrentMove {
+  int depth = 0;
+  rules::Move move;
+  int number = 0;
+  int64_t time_ms = 0;
 };
 
 struct Hooks {
@@ -112,6 +130,9 @@ struct Result {
 // the rules have one, that move is the result. With the learning file on,
 // the file is read and written as after an engine move of a game.
 Result search(const Limits& limits, const Hooks& hooks);
+// From inside a running search's poll: the root move it began last; false
+// before the first.
+bool current_root_move(CurrentMove* out);
 // Writes the learning file as after the last search (when the file is on and
 // the game is within its learning window).
 void save_learning();
@@ -131,8 +152,22 @@ int default_hash_mb();          // the size at start
 int64_t fixed_table_bytes();    // the tables of fixed size
 void clear_hash();
 
+// The book the engine plays from while own_book() is on: its own books, or
+// a .bin book file.
 void set_own_book(bool on);
 bool own_book();
+// Reads `path` as a .bin book that stands in for the own books from the next
+// search on; an empty path brings the own books back. Refused (false, a
+// line saying why in *error, the book as before) for a file that cannot be
+// read or is not a sorted book of whole entries.
+bool set_book_file(const std::string& path, std::string* error);
+const std::string& book_file();  // empty: the own books
+// A legal move of `pos` from the .bin book, chosen as set; false when the
+// book has none or no .bin book is set.
+bool probe_book_file(const rules::Position& pos, rules::Move* out);
+enum class BookChoice { Weighted, Best };  // at random by weight, or the heaviest move
+void set_book_choice(BookChoice choice);
+BookChoice book_choice();
 void set_learning_file(bool on);
 bool learning_file();
 void set_game_record(bool on);

@@ -10,6 +10,7 @@
 #include "core/notation.h"
 #include "io/io.h"
 #include "engine/board_link.h"
+#include "engine/book_file.h"
 #include "engine/engine.h"
 #include "movegen/generate.h"
 #include "movegen/movelist.h"
@@ -19,8 +20,11 @@
 #include "search/search_state.h"
 #include "search/think.h"
 #include "search/time_plan.h"
+#include "search/tt.h"
 
 namespace tamsin::engine {
+
+static_assert(MAX_LINES == MAX_ROOT_LINES, "the seam offers as many lines as the root keeps");
 
 namespace {
 
@@ -39,6 +43,8 @@ struct Running {
   int32_t saved_overhead_ms = 0;
   int32_t saved_clock_given = 0;
   int64_t last_caller_poll_ms = 0;
+  int32_t current_from = 0, current_to = 0;  // the root move begun last
+  int current_number = 0, current_depth = 0;
   uint32_t poll_calls = 0;
   bool stopped = false;
   bool ponder_hit = false;
@@ -139,25 +145,64 @@ void seam_poll() {
   }
 }
 
-void seam_report(int depth, int score) {
-  ++run.reports;
-  run.depth = depth;
-  run.score = score;
-  if (!run.hooks->report) return;
+// A report of the search so far at `depth`: the counters, and the line
+// from_row/to_row (engine moves from the root) as legal moves.
+Report make_report(int depth, int score, const int32_t* from_row, const int32_t* to_row) {
   Report report;
   report.depth = depth;
+  report.seldepth = std::max(depth, deepest_ply - 1);
   report.score = score;
   report.mate = mate_moves(score);
   report.time_ms = clock_ms() - run.start_ms;
   report.nodes = node_count;
+  report.hashfull = tt_permille_used();
   rules::Position pos = run.root;
-  for (int k = 0; k < 63 && pv_from[1][k] != 0 && report.pv_length < 64; ++k) {
+  for (int k = 0; k < 63 && from_row[k] != 0 && report.pv_length < 64; ++k) {
     rules::Move m;
-    if (!detail::engine_move_to_rules(pos, pv_from[1][k], pv_to[1][k], &m)) break;
+    if (!detail::engine_move_to_rules(pos, from_row[k], to_row[k], &m)) break;
     report.pv[report.pv_length++] = m;
     rules::make_move(pos, m);
   }
+  return report;
+}
+
+void seam_report(int depth, int score) {
+  ++run.reports;
+  run.depth = depth;
+  run.score = score;
+  const int mate = mate_moves(score);
+  // "Mate in N": found, the search has done its work.
+  if (run.limits->mate > 0 && mate > 0 && mate <= run.limits->mate) stop_search = STOP_AT_ONCE;
+  if (!run.hooks->report) return;
+  if (root_line_target == 1) {
+    run.hooks->report(make_report(depth, score, pv_from[1], pv_to[1]));
+    return;
+  }
+  for (int k = 0; k < root_line_count; ++k) {
+    Report report = make_report(depth, root_lines[k].score, root_lines[k].from, root_lines[k].to);
+    report.line = k + 1;
+    run.hooks->report(report);
+  }
+}
+
+// The root window failed at the move in `slot`: the score is a bound. A
+// fail high has its line in the root's principal variation already.
+void seam_bound(int score, bool lower, int slot) {
+  const int32_t move_only_from[2] = {move_from[slot], 0}, move_only_to[2] = {move_to[slot], 0};
+  const bool line_known = lower && pv_from[1][0] == move_from[slot] && pv_to[1][0] == move_to[slot];
+  Report report = make_report(depth_limit - 1, score, line_known ? pv_from[1] : move_only_from,
+                              line_known ? pv_to[1] : move_only_to);
+  report.bound = lower ? Bound::Lower : Bound::Upper;
   run.hooks->report(report);
+}
+
+// The root move the search begins: kept as it stands, read as a move only
+// when a front end asks.
+void seam_root_move(int slot) {
+  run.current_from = move_from[slot];
+  run.current_to = move_to[slot];
+  run.current_number = slot - 127;
+  run.current_depth = depth_limit - 1;
 }
 
 bool allowed_move(rules::Move m) {
@@ -214,6 +259,16 @@ Result search(const Limits& limits, const Hooks& hooks) {
   run.saved_overhead_ms = move_overhead_ms;
   run.saved_clock_given = clock_given;
 
+  // A .bin book answers before any search, with a legal move the caller allows.
+  rules::Move book_move;
+  if (own_book() && !limits.ponder && probe_book_file(root, &book_move) && allowed_move(book_move)) {
+    result.has_move = true;
+    result.best = book_move;
+    result.from_book = true;
+    last_search_on_engine_board = false;
+    return result;
+  }
+
   const int32_t playing_colour = engine_colour;
   const bool engine_board = detail::load_game_for_search(start_position(), game_moves());
   if (engine_board) {
@@ -227,17 +282,31 @@ Result search(const Limits& limits, const Hooks& hooks) {
     const PollHook console_poll = poll_hook;
     poll_hook = seam_poll;
     iteration_hook = seam_report;
+    root_move_hook = seam_root_move;
+    root_bound_hook = hooks.report ? seam_bound : nullptr;
     root_filter = run.allowed.empty() ? nullptr : seam_root_filter;
+    deepest_ply = 0;
+    // A search without any limit is analysis: a lone move gets its lines too.
+    search_lone_move = limits.time_left_ms < 0 && limits.move_time_ms < 0 && limits.depth <= 0 &&
+                       limits.nodes <= 0 && limits.mate <= 0 && !limits.ponder;
+    root_line_target = std::clamp(limits.lines, 1, MAX_LINES);
+    root_line_count = 0;
     set_chatter_muted(true);
+    // The own books are not probed while they are off or a .bin book stands in for them.
+    const bool own_books_off = !own_book() || detail::book_file_active();
     const int32_t saved_book_tries = book_tries;
-    if (!own_book()) book_tries = 0;
+    if (own_books_off) book_tries = 0;
     book_count = 0;
     think();
-    if (!own_book()) book_tries = saved_book_tries;
+    if (own_books_off) book_tries = saved_book_tries;
     set_chatter_muted(false);
     poll_hook = console_poll;
     iteration_hook = nullptr;
+    root_move_hook = nullptr;
+    root_bound_hook = nullptr;
     root_filter = nullptr;
+    root_line_target = 1;
+    search_lone_move = 0;
     think_depth_cap = 50;
     pondering = 0;
     stop_search = STOP_NONE;
@@ -271,6 +340,15 @@ Result search(const Limits& limits, const Hooks& hooks) {
 }
 
 int64_t clock_now_ms() { return clock_ms(); }
+
+bool current_root_move(CurrentMove* out) {
+  if (run.current_number == 0) return false;
+  if (!detail::engine_move_to_rules(run.root, run.current_from, run.current_to, &out->move)) return false;
+  out->number = run.current_number;
+  out->depth = run.current_depth;
+  out->time_ms = clock_ms() - run.start_ms;
+  return true;
+}
 
 void save_learning() {
   if (last_search_on_engine_board) write_learning();

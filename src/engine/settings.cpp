@@ -48,7 +48,7 @@ int64_t fixed_table_bytes() {
                               sizeof file_distance + sizeof king_tropism + sizeof history + sizeof move_from +
                               sizeof move_to + sizeof move_score + sizeof move_material + sizeof learn_key +
                               sizeof learn_score + sizeof learn_from + sizeof learn_to + sizeof learn_depth +
-                              sizeof pv_from + sizeof pv_to + sizeof position_history);
+                              sizeof pv_from + sizeof pv_to + sizeof root_lines + sizeof position_history);
 }
 
 bool set_hash_mb(int mb) {

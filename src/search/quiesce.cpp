@@ -96,6 +96,7 @@ int quiesce(int alpha, int beta, int material) {
   // The ply limit returns the node's cut bound, which the caller cannot prefer.
   if (ply > MAX_SEARCH_PLY) return S::cut_bound(alpha, beta);
   const int q = ++ply;
+  if (q > deepest_ply) deepest_ply = q;
   pv_from[q][0] = 0;
   const int result = quiesce_body<S>(alpha, beta, material, q);
   ply = q - 1;

@@ -19,6 +19,11 @@ namespace tamsin {
 
 int32_t move_material[MOVE_STORE_SIZE + 1];
 RootChildSearch root_child_search = search_opponent_node;
+RootMoveHook root_move_hook = nullptr;
+int32_t root_line_target = 1;
+int32_t root_line_count = 0;
+RootLine root_lines[MAX_ROOT_LINES];
+RootBoundHook root_bound_hook = nullptr;
 
 namespace {
 
@@ -97,7 +102,7 @@ int root_one_ply_search() {
   return best;
 }
 
-int root_search(int alpha, int beta) {
+int root_search(int alpha, int beta, int first) {
   const Key saved_hash = hash_key, saved_pawn = pawn_key;
   key_history[1] = hash_key;
   ply = 1;
@@ -106,9 +111,11 @@ int root_search(int alpha, int beta) {
   in_check[1] = opp_attacks_square(engine_king_sq);
   int low_stage = 0, high_stage = 0;
   const int end = move_end;
-  const double span = end - 128;
-  for (int f = 128; f <= end;) {
-    if (high_stage == 0 && f != 128) beta = alpha + 1;
+  const double span = end - first;
+  const int window_beta = beta;
+  for (int f = first; f <= end;) {
+    if (high_stage == 0 && f != first) beta = alpha + 1;
+    if (root_move_hook != nullptr) root_move_hook(f);
     TAMSIN_SNAPSHOT(before);
     const RootMove m = make_root_move(f);
     const int nodes_before = node_count;
@@ -118,9 +125,9 @@ int root_search(int alpha, int beta) {
     } else {
       const bool reducible = depth_limit > 8 && low_stage == 0 && high_stage == 0 &&
                              material_value[m.captured()] == 0 && !engine_attacks_square(opp_king_sq) &&
-                             f > 128 + 0.2 * span;
+                             f > first + 0.2 * span;
       if (reducible) {
-        const int r = (ply <= depth_limit - 3 && f > 128 + 0.4 * span) ? 2 : 1;
+        const int r = (ply <= depth_limit - 3 && f > first + 0.4 * span) ? 2 : 1;
         depth_limit -= r;
         score = root_child_search(beta, alpha, m.material);
         depth_limit += r;
@@ -140,9 +147,10 @@ int root_search(int alpha, int beta) {
       killer_to[1] = m.to();
       reward_quiet_root_move(m);
       record_pv(m.from(), m.to());
-    } else if (high_stage == 0 && f == 128 && low_stage < 3) {
+    } else if (high_stage == 0 && f == first && low_stage < 3) {
       // The first move failed low: widen the window downward and search it again.
       if (stop_search) break;
+      if (root_bound_hook != nullptr) root_bound_hook(score, false, f);
       beta = score + 1;
       if (low_stage == 0) alpha = score - 28;
       else if (low_stage == 1) alpha = score - 175;
@@ -153,6 +161,7 @@ int root_search(int alpha, int beta) {
     if (stop_search) break;
     if (low_stage == 0 && score >= beta && score < SCORE_INFINITY) {
       // Fail high: widen the window upward and search the same move again.
+      if (root_bound_hook != nullptr && score >= window_beta) root_bound_hook(score, true, f);
       alpha = score - 1;
       if (high_stage == 0) beta = score + 28;
       else if (high_stage == 1) beta = score + 175;
@@ -167,14 +176,71 @@ int root_search(int alpha, int beta) {
     ++f;
   }
   int max_nodes = 0;
-  for (int f = 128; f <= end; ++f)
+  for (int f = first; f <= end; ++f)
     if (move_score[f] > max_nodes) max_nodes = move_score[f];
-  for (int f = 128; f <= end; ++f)
+  for (int f = first; f <= end; ++f)
     if (is_killer_move(f, 1)) move_score[f] = max_nodes + 1;
-  sort_moves(128, end);
-  if (depth_limit > 3 && stop_search == STOP_NONE) learn_store_root(alpha, killer_from[1], killer_to[1]);
-  best_move_to_front(end);
+  sort_moves(first, end);
+  if (first == 128) {
+    if (depth_limit > 3 && stop_search == STOP_NONE) learn_store_root(alpha, killer_from[1], killer_to[1]);
+    best_move_to_front(end);
+  } else {
+    // A later line's best: to the front of its part of the list.
+    for (int i = first; i <= end; ++i)
+      if (is_killer_move(i, 1)) swap_slots(i, first);
+  }
   return alpha;
+}
+
+namespace {
+
+void keep_line(RootLine& line, int score) {
+  line.score = score;
+  int k = 0;
+  for (; k < PV_COLS - 1 && pv_from[1][k] != 0; ++k) {
+    line.from[k] = pv_from[1][k];
+    line.to[k] = pv_to[1][k];
+  }
+  line.from[k] = line.to[k] = 0;
+}
+
+void restore_line(const RootLine& line) {
+  for (int k = 0; k < PV_COLS; ++k) {
+    pv_from[1][k] = line.from[k];
+    pv_to[1][k] = line.to[k];
+    if (line.from[k] == 0) break;
+  }
+}
+
+}  // namespace
+
+void search_root_lines(int best, int end, bool search_more) {
+  keep_line(root_lines[0], best);
+  root_line_count = 1;
+  if (!search_more) return;
+  const int32_t best_from = killer_from[1], best_to = killer_to[1];
+  // The first line's move to the front, where the later lines leave it.
+  for (int i = 128; i <= end; ++i)
+    if (move_from[i] == root_lines[0].from[0] && move_to[i] == root_lines[0].to[0]) swap_slots(i, 128);
+  for (int k = 1; k < root_line_target && 128 + k <= end; ++k) {
+    pv_from[1][0] = pv_to[1][0] = 0;
+    move_end = end;
+    const int score = root_search(-SCORE_INFINITY, SCORE_INFINITY, 128 + k);
+    if (stop_search || pv_from[1][0] == 0) break;
+    keep_line(root_lines[k], score);
+    root_line_count = k + 1;
+  }
+  // The later lines by score: each was the best of what the lines before it
+  // left, but a deeper look may have ranked them otherwise.
+  // (An insertion sort: the search allocates nothing.)
+  for (int i = 2; i < root_line_count; ++i)
+    for (int j = i; j > 1 && root_lines[j].score > root_lines[j - 1].score; --j)
+      std::swap(root_lines[j], root_lines[j - 1]);
+  restore_line(root_lines[0]);
+  killer_from[1] = best_from;
+  killer_to[1] = best_to;
+  move_end = end;
+  ply = 1;
 }
 
 void sort_moves(int first, int last) {

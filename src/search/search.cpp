@@ -474,6 +474,7 @@ int search_node(int alpha, int beta, int material) {
   n.beta = beta;
   n.material = material;
   n.q = ++ply;
+  if (n.q > deepest_ply) deepest_ply = n.q;
   pv_from[n.q][0] = 0;
   opp_in_check_flag = 0;
   in_check_flag = 0;

@@ -8,6 +8,7 @@ Key key_history[MAX_PLY];
 int32_t static_eval[MAX_PLY];
 
 int32_t node_count;
+int32_t deepest_ply;
 int32_t stop_search;
 int32_t root_alpha;
 int32_t root_beta;

@@ -20,6 +20,9 @@ extern Key key_history[MAX_PLY];
 extern int32_t static_eval[MAX_PLY];
 
 extern int32_t node_count;
+// The deepest ply a node has entered since it was last cleared (the root is
+// ply 1): the selective depth a front end reports.
+extern int32_t deepest_ply;
 // Why the search is to end: STOP_NONE while it runs; STOP_NOW to end it with
 // the best move found so far (the clock, a reply read while pondering);
 // STOP_TAKE_BACK when a take-back word was read while pondering;

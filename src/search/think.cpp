@@ -82,6 +82,8 @@ void choose_pv_move() {
 }  // namespace
 
 IterationHook iteration_hook = nullptr;
+int32_t search_lone_move = 0;
+BookProbe book_probe = nullptr;
 RootFilter root_filter = nullptr;
 
 void think() {
@@ -124,7 +126,7 @@ void think() {
     input_from = input_to = 0;
     return;
   }
-  if (legal == 1 && !pondering) {
+  if (legal == 1 && !pondering && !search_lone_move) {
     out("Only one move..making it straight away..\n");
     time_left += time_increment;
     chosen_from = move_from[128];
@@ -132,7 +134,7 @@ void think() {
     return;
   }
   node_count = 0;
-  if (!pondering && book_tries != 0 && probe_book()) {
+  if (!pondering && book_tries != 0 && (book_probe != nullptr ? book_probe() : probe_book())) {
     time_left = time_left + time_increment - 0.2;
     for (int i = 128; i <= end; ++i)
       if (move_from[i] == chosen_from && move_to[i] == chosen_to) return;
@@ -176,6 +178,9 @@ void think() {
       choose_pv_move();
       return;
     }
+    // Several lines: the first is this iteration's; the others are searched
+    // from the second iteration on.
+    if (root_line_target > 1) search_root_lines(score, end, d > 2);
     save_pv_as_killers();
     char pv[64 * 5 + 1];
     int n = 0;

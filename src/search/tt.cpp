@@ -44,6 +44,14 @@ bool tt_resize(uint32_t buckets) {
   return true;
 }
 
+int tt_permille_used() {
+  const uint32_t sample = tt_buckets < 500 ? tt_buckets : 500;
+  int used = 0;
+  for (uint32_t i = 0; i < sample; ++i)
+    for (int s = 0; s < 2; ++s) used += tt[i].bound[s] != BOUND_NONE ? 1 : 0;
+  return static_cast<int>(used * 1000 / (2 * sample));
+}
+
 namespace {
 
 // Chooses the slot for a store at remaining depth d: slot 0 when d is at least

@@ -46,6 +46,8 @@ void tt_store_opponent(int from, int to, int beta, int alpha, int score);
 void tt_delete_engine(uint32_t key_lo, uint32_t key_hi);
 void tt_delete_opponent(uint32_t key_lo, uint32_t key_hi);
 void tt_clear();
+// Slots in use per thousand, counted over the first buckets of the table.
+int tt_permille_used();
 
 // Outcome of a probe for remaining depth d with the window (alpha, beta).
 enum class ProbeResult { None, Cutoff };

@@ -126,7 +126,7 @@ PositionCommand parse_position(const std::vector<std::string_view>& args) {
 }
 
 bool GoCommand::unlimited() const {
-  return !infinite && wtime < 0 && btime < 0 && move_time < 0 && depth <= 0 && nodes <= 0;
+  return !infinite && wtime < 0 && btime < 0 && move_time < 0 && depth <= 0 && nodes <= 0 && mate <= 0;
 }
 
 GoCommand parse_go(const std::vector<std::string_view>& args) {
@@ -161,7 +161,7 @@ GoCommand parse_go(const std::vector<std::string_view>& args) {
     else if (w == "movetime") go.move_time = v;
     else if (w == "depth") go.depth = static_cast<int>(std::max<int64_t>(1, small));
     else if (w == "nodes") go.nodes = std::max<int64_t>(1, v);
-    // "mate N" is read and not used: the search looks for the best move.
+    else if (w == "mate") go.mate = static_cast<int>(std::max<int64_t>(1, small));
   }
   return go;
 }

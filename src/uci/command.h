@@ -35,6 +35,7 @@ struct GoCommand {
   int64_t move_time = -1;
   int depth = 0;
   int64_t nodes = 0;
+  int mate = 0;  // stop at a mate in this many moves or fewer
   bool infinite = false;
   bool ponder = false;
   std::vector<std::string> search_moves;

@@ -31,6 +31,9 @@ void Session::handshake() {
   out_line("option name Clear Hash type button\n");
   out_line("option name Ponder type check default false\n");
   out_line("option name OwnBook type check default true\n");
+  out_line("option name BookFile type string default <empty>\n");
+  out_line("option name BookChoice type combo default weighted var weighted var best\n");
+  out_line("option name MultiPV type spin default 1 min 1 max %d\n", engine::MAX_LINES);
   out_line("option name Move Overhead type spin default 30 min 0 max %d\n", static_cast<int>(kOverheadMaxMs));
   out_line("option name Learning File type check default true\n");
   out_line("option name Game Record type check default true\n");
@@ -54,6 +57,17 @@ void Session::set_option(const OptionCommand& opt) {
   } else if (same_name(opt.name, "OwnBook")) {
     if (read_check(opt, &on)) engine::set_own_book(on);
     else info_string("OwnBook needs true or false");
+  } else if (same_name(opt.name, "BookFile")) {
+    const std::string path = same_name(opt.value, "<empty>") ? std::string() : opt.value;
+    std::string error;
+    if (!engine::set_book_file(path, &error)) info_string(error);
+  } else if (same_name(opt.name, "BookChoice")) {
+    if (same_name(opt.value, "weighted")) engine::set_book_choice(engine::BookChoice::Weighted);
+    else if (same_name(opt.value, "best")) engine::set_book_choice(engine::BookChoice::Best);
+    else info_string("BookChoice needs weighted or best");
+  } else if (same_name(opt.name, "MultiPV")) {
+    if (parse_whole_number(opt.value, &number)) lines_ = static_cast<int>(std::clamp<int64_t>(number, 1, engine::MAX_LINES));
+    else info_string("MultiPV needs a number of lines");
   } else if (same_name(opt.name, "Move Overhead")) {
     if (parse_whole_number(opt.value, &number)) move_overhead_ms_ = std::clamp<int64_t>(number, 0, kOverheadMaxMs);
     else info_string("Move Overhead needs a number of milliseconds");
@@ -83,13 +97,23 @@ void Session::position(const PositionCommand& cmd) {
 void Session::report(const engine::Report& r) {
   std::string line = "info depth ";
   line += std::to_string(r.depth);
+  line += " seldepth ";
+  line += std::to_string(r.seldepth);
+  if (lines_ > 1) {
+    line += " multipv ";
+    line += std::to_string(r.line);
+  }
   line += r.mate != 0 ? " score mate " : " score cp ";
   line += std::to_string(r.mate != 0 ? r.mate : r.score);
+  if (r.bound == engine::Bound::Lower) line += " lowerbound";
+  if (r.bound == engine::Bound::Upper) line += " upperbound";
   const int64_t nps = r.nodes * 1000 / std::max<int64_t>(1, r.time_ms);
   line += " nodes ";
   line += std::to_string(r.nodes);
   line += " nps ";
   line += std::to_string(nps);
+  line += " hashfull ";
+  line += std::to_string(r.hashfull);
   line += " time ";
   line += std::to_string(r.time_ms);
   if (r.pv_length > 0) line += " pv";
@@ -98,6 +122,16 @@ void Session::report(const engine::Report& r) {
     line += rules::move_to_uci(r.pv[k]);
   }
   out_line("%s\n", line.c_str());
+}
+
+void Session::report_current_move() {
+  constexpr int64_t kQuietStartMs = 1000, kIntervalMs = 250;
+  engine::CurrentMove c;
+  if (!engine::current_root_move(&c)) return;
+  if (c.time_ms < kQuietStartMs || (last_current_move_ms_ >= 0 && c.time_ms - last_current_move_ms_ < kIntervalMs))
+    return;
+  last_current_move_ms_ = c.time_ms;
+  out_line("info depth %d currmove %s currmovenumber %d\n", c.depth, rules::move_to_uci(c.move).c_str(), c.number);
 }
 
 // A line read while a search runs or waits for its release: what it means
@@ -130,6 +164,7 @@ engine::PollAnswer Session::take_during_search(const std::string& line, int64_t 
 }
 
 engine::PollAnswer Session::poll() {
+  report_current_move();
   std::string line;
   int64_t arrived_ms = -1;
   // A search that ends by itself leaves a flood of lines in the queue and
@@ -172,6 +207,8 @@ void Session::go(const GoCommand& cmd, int64_t arrived_ms) {
   limits.move_time_ms = cmd.move_time;
   limits.depth = depth_cap > 0 ? (cmd.depth > 0 ? std::min(cmd.depth, depth_cap) : depth_cap) : cmd.depth;
   limits.nodes = cmd.nodes;
+  limits.mate = cmd.mate;
+  limits.lines = lines_;
   limits.ponder = cmd.ponder;
   limits.clock_start_ms = arrived_ms;
   for (const std::string& text : cmd.search_moves) {
@@ -194,6 +231,7 @@ void Session::go(const GoCommand& cmd, int64_t arrived_ms) {
   engine::Hooks hooks;
   hooks.poll = [this] { return poll(); };
   hooks.report = [this](const engine::Report& r) { report(r); };
+  last_current_move_ms_ = -1;
   hooks.caller_saves_learning = true;
   input_.set_searching(true);
   const engine::Result result = engine::search(limits, hooks);

@@ -38,6 +38,9 @@ class Session {
   engine::PollAnswer poll();
   engine::PollAnswer take_during_search(const std::string& line, int64_t arrived_ms);
   void report(const engine::Report& r);
+  // "info currmove" from the poll: after the search's first second, at most
+  // four a second.
+  void report_current_move();
   // After a search that must not answer yet: waits for "stop" or "ponderhit".
   void wait_for_release();
   void info_string(const std::string& text);
@@ -46,10 +49,12 @@ class Session {
 
   LineQueue& input_;
   int64_t move_overhead_ms_ = 30;
+  int lines_ = 1;  // MultiPV
   bool pondering_ = false;  // a "go ponder" search without its "ponderhit" yet
   bool holding_ = false;    // the running search answers only after "stop" or "ponderhit"
   bool released_ = false;   // "stop" or "ponderhit" came during the search
   bool quit_ = false;
+  int64_t last_current_move_ms_ = -1;  // search time of the last currmove line
   struct Deferred {
     std::string text;
     int64_t arrived_ms;

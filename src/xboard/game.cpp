@@ -9,6 +9,7 @@ void Game::reset() {
   positions_.assign(1, rules::start_position());
   keys_.assign(1, rules::position_key(positions_.front()));
   moves_.clear();
+  ++version_;
 }
 
 bool Game::set_up(std::string_view fen, std::string* error) {
@@ -17,6 +18,7 @@ bool Game::set_up(std::string_view fen, std::string* error) {
   positions_.assign(1, pos);
   keys_.assign(1, rules::position_key(pos));
   moves_.clear();
+  ++version_;
   return true;
 }
 
@@ -38,6 +40,7 @@ void Game::play(rules::Move move) {
   positions_.push_back(next);
   keys_.push_back(rules::position_key(next));
   moves_.push_back(move);
+  ++version_;
 }
 
 bool Game::undo() {
@@ -45,6 +48,7 @@ bool Game::undo() {
   positions_.pop_back();
   keys_.pop_back();
   moves_.pop_back();
+  ++version_;
   return true;
 }
 

@@ -41,6 +41,9 @@ class Game {
   bool undo();
 
   const std::vector<rules::Move>& moves() const { return moves_; }
+  // Changes with every change of the position (a move, a take-back, a new
+  // game or set-up): what was said about one position does not carry over.
+  uint64_t version() const { return version_; }
   const rules::Position& start_position() const { return positions_.front(); }
 
   // Moves the side `colour` has made in this game.
@@ -57,6 +60,7 @@ class Game {
   std::vector<rules::Position> positions_;  // the start, then after each move
   std::vector<uint64_t> keys_;              // position_key of each
   std::vector<rules::Move> moves_;
+  uint64_t version_ = 0;
 };
 
 }  // namespace tamsin::xboard

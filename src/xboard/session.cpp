@@ -2,6 +2,7 @@
 // ponders or analyses, and what a line read during a search does to it.
 #include "xboard/session.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <utility>
@@ -30,6 +31,13 @@ constexpr CheckOption kOptions[] = {
     {"Game record", engine::set_game_record, engine::game_record},
     {"Own book", engine::set_own_book, engine::own_book},
 };
+
+// The .bin book, a file chooser (empty: the engine's own books), and how a
+// move is chosen from it.
+constexpr const char* kBookFileOption = "Book file";
+constexpr const char* kBookChoiceOption = "Book choice";
+// Several lines in analysis and thinking output, as GUIs name the option.
+constexpr const char* kLinesOption = "MultiPV";
 
 // Words that change nothing the search depends on, executed even while it runs.
 bool is_harmless(std::string_view w) {
@@ -86,6 +94,11 @@ void Session::announce_features() {
       "colors=0 name=1 memory=1 san=0 debug=1 myname=\"Tamsin %s\" variants=\"normal\"\n",
       engine::version_text());
   for (const CheckOption& o : kOptions) out_line("feature option=\"%s -check %d\"\n", o.name, o.get() ? 1 : 0);
+  out_line("feature option=\"%s -file %s\"\n", kBookFileOption, engine::book_file().c_str());
+  out_line("feature option=\"%s -spin %d 1 %d\"\n", kLinesOption, lines_, engine::MAX_LINES);
+  out_line("feature exclude=1\n");
+  const bool best = engine::book_choice() == engine::BookChoice::Best;
+  out_line("feature option=\"%s -combo %sweighted /// %sbest\"\n", kBookChoiceOption, best ? "" : "*", best ? "*" : "");
   out_line("feature done=1\n");
 }
 
@@ -206,6 +219,8 @@ bool Session::dispatch(std::string_view word, std::string_view args) {
     memory(args);
   } else if (word == "option") {
     option(args);
+  } else if (word == "exclude" || word == "include") {
+    exclusion(word == "exclude", args);
   } else {
     return false;
   }
@@ -321,7 +336,56 @@ void Session::option(std::string_view text) {
     }
     break;
   }
+  if (name == kBookFileOption && eq != std::string_view::npos) {
+    std::string error;
+    if (!engine::set_book_file(std::string(value), &error)) out_line("tellusererror %s\n", error.c_str());
+    return;
+  }
+  int64_t lines = 0;
+  if (name == kLinesOption && parse_whole_number(value, &lines) && lines >= 1 && lines <= engine::MAX_LINES) {
+    lines_ = static_cast<int>(lines);
+    return;
+  }
+  if (name == kBookChoiceOption && (value == "weighted" || value == "best")) {
+    engine::set_book_choice(value == "best" ? engine::BookChoice::Best : engine::BookChoice::Weighted);
+    return;
+  }
   out_line("Error (bad arguments): option %.*s\n", static_cast<int>(text.size()), text.data());
+}
+
+void Session::exclusion(bool exclude, std::string_view args) {
+  if (excluded_version_ != game_.version()) {
+    excluded_.clear();
+    excluded_version_ = game_.version();
+  }
+  const std::string_view what = trim(args);
+  if (what == "all") {
+    excluded_.clear();
+    if (exclude) {
+      rules::Move list[rules::MAX_MOVES];
+      excluded_.assign(list, list + rules::legal_moves(game_.position(), list));
+    }
+    return;
+  }
+  rules::Move m;
+  if (!position_ok_ || !read_move(game_.position(), what, &m)) {
+    out_line("Error (bad arguments): %s %.*s\n", exclude ? "exclude" : "include", static_cast<int>(what.size()),
+             what.data());
+    return;
+  }
+  const auto at = std::find(excluded_.begin(), excluded_.end(), m);
+  if (exclude && at == excluded_.end()) excluded_.push_back(m);
+  if (!exclude && at != excluded_.end()) excluded_.erase(at);
+}
+
+bool Session::root_moves(std::vector<rules::Move>* moves) {
+  moves->clear();
+  if (excluded_version_ != game_.version() || excluded_.empty()) return true;
+  rules::Move list[rules::MAX_MOVES];
+  const int n = rules::legal_moves(game_.position(), list);
+  for (int i = 0; i < n; ++i)
+    if (std::find(excluded_.begin(), excluded_.end(), list[i]) == excluded_.end()) moves->push_back(list[i]);
+  return !moves->empty();
 }
 
 // ---- searching ----------------------------------------------------------
@@ -382,7 +446,11 @@ engine::Result Session::search(engine::Limits limits, Activity activity) {
 void Session::think_and_move() {
   if (claim_if_over()) return;
   sync_engine_game();
-  const engine::Result r = search(own_limits(), Activity::Thinking);
+  engine::Limits limits = own_limits();
+  // The engine must move: with every move excluded it chooses among all.
+  root_moves(&limits.search_moves);
+  limits.lines = lines_;
+  const engine::Result r = search(limits, Activity::Thinking);
   if (stop_without_move_) return;
   play_engine_move(r);
 }
@@ -446,8 +514,12 @@ void Session::ponder() {
 
 void Session::analyse() {
   if (game_.verdict() && rules::status(game_.position()) != rules::Status::Ongoing) return;  // no move to analyse
+  engine::Limits limits;
+  // Every move excluded: nothing to analyse until one is included again.
+  if (!root_moves(&limits.search_moves)) return;
+  limits.lines = lines_;
   sync_engine_game();
-  search_aside(engine::Limits{}, Activity::Analysing);
+  search_aside(limits, Activity::Analysing);
 }
 
 engine::Result Session::search_aside(const engine::Limits& limits, Activity activity) {
@@ -517,6 +589,8 @@ engine::PollAnswer Session::on_line_in_search(const std::string& line) {
     if (activity_ == Activity::Analysing) status_line();
     return PollAnswer::Continue;
   }
+  // A changed set of root moves starts the analysis again.
+  if ((word == "exclude" || word == "include") && activity_ == Activity::Analysing) return stop_after();
   switch (activity_) {
     case Activity::Thinking:
       if (word == "?") return PollAnswer::Stop;
@@ -561,7 +635,9 @@ engine::PollAnswer Session::on_line_in_search(const std::string& line) {
 }
 
 void Session::report(const engine::Report& r) {
-  last_report_ = r;
+  // A bound is shown, marked, but the last whole iteration stays the one the
+  // guesses and the status line read.
+  if (r.bound == engine::Bound::Exact) last_report_ = r;
   if (!post_ && activity_ != Activity::Analysing) return;
   char pv[64 * 6 + 1];
   size_t n = 0;
@@ -571,13 +647,22 @@ void Session::report(const engine::Report& r) {
     if (n >= sizeof pv) break;
   }
   pv[n < sizeof pv ? n : sizeof pv - 1] = '\0';
-  out_line("%d %d %lld %lld%s\n", r.depth, protocol_score(r), static_cast<long long>(r.time_ms / 10),
-           static_cast<long long>(r.nodes), pv);
+  const char* bound = r.bound == engine::Bound::Upper ? "?" : r.bound == engine::Bound::Lower ? "!" : "";
+  out_line("%d %d %lld %lld%s%s\n", r.depth, protocol_score(r), static_cast<long long>(r.time_ms / 10),
+           static_cast<long long>(r.nodes), pv, bound);
 }
 
 void Session::status_line() {
   rules::Move list[rules::MAX_MOVES];
   const int total = rules::legal_moves(game_.position(), list);
+  // The root move being searched, once the search has begun one.
+  engine::CurrentMove current;
+  if (engine::current_root_move(&current) && current.number <= total) {
+    out_line("stat01: %lld %lld %d %d %d %s\n", static_cast<long long>((now_ms() - search_start_ms_) / 10),
+             static_cast<long long>(last_report_.nodes), last_report_.depth, total - current.number, total,
+             rules::move_to_uci(current.move).c_str());
+    return;
+  }
   out_line("stat01: %lld %lld %d %d %d\n", static_cast<long long>((now_ms() - search_start_ms_) / 10),
            static_cast<long long>(last_report_.nodes), last_report_.depth, 0, total);
 }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/engine.h"
 #include "rules/chess.h"
@@ -63,6 +64,11 @@ class Session {
   void set_side(int side);  // "white" / "black"
   void result(std::string_view text);
   void option(std::string_view text);
+  // "exclude MOVE", "include MOVE", "exclude all", "include all".
+  void exclusion(bool exclude, std::string_view args);
+  // The root moves to search in the current position (empty: all of them);
+  // false when every move is excluded.
+  bool root_moves(std::vector<rules::Move>* moves);
   void memory(std::string_view text);
   void status_line();
   bool dispatch(std::string_view word, std::string_view args);
@@ -132,7 +138,10 @@ class Session {
   bool ponder_hit_ = false;
   int64_t search_start_ms_ = 0;
   engine::Report last_report_{};
-  std::string result_text_;  // the last "result" received, for the record
+  std::string result_text_;
+  int lines_ = 1;  // the multi-PV option
+  std::vector<rules::Move> excluded_;  // root moves left out, for the position of game_ version excluded_version_
+  uint64_t excluded_version_ = 0;  // the last "result" received, for the record
 };
 
 }  // namespace tamsin::xboard

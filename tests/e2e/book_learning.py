@@ -8,6 +8,7 @@
 3. Without a book, the learning file written after the engine's first move is
    read back by the next game in the same directory, and what it learned
    survives into the file that game writes.
+4. A .bin book named with --book gives the replies at the console.
 """
 import os
 import re
@@ -21,7 +22,7 @@ THINKING = re.compile(r"^\d+ -?\d+ \d+ \d+ ")
 
 def run(binary, workdir, lines, timeout=60):
     """Feeds the lines one by one, each after the engine has answered the previous move."""
-    p = subprocess.Popen([binary], cwd=workdir, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+    p = subprocess.Popen(binary if isinstance(binary, list) else [binary], cwd=workdir, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                          stderr=subprocess.PIPE, text=True, bufsize=1)
     out = []
     for line in lines:
@@ -100,11 +101,32 @@ def learning_round_trip(binary):
         print(f"learning file: {len(learned)} entries kept across games")
 
 
+BIN_BOOK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "polyglot", "games.bin")
+
+
+def bin_book_at_the_console(binary):
+    """4. A .bin book named with --book gives the console's replies, queen-side castling included;
+    a refused one is named on standard error and the engine plays on."""
+    whites = ["easy", "d2d4", "b1c3", "c1f4", "d1d2", "e1c1", "exit"]
+    with tempfile.TemporaryDirectory() as d:
+        out, _ = run([binary, "--book", BIN_BOOK], d, whites)
+        moves = engine_moves(out)
+        assert moves == ["d7d5", "b8c6", "c8f5", "d8d7", "e8c8"], f"replies from the .bin book: {moves}"
+        broken = os.path.join(d, "broken.bin")
+        with open(BIN_BOOK, "rb") as src, open(broken, "wb") as dst:
+            dst.write(src.read()[:100])
+        out, err = run([binary, "--book", broken], d, ["e2e4", "exit"])
+        assert "refused: the file is truncated" in err, err
+        assert len(engine_moves(out)) == 1, out[-5:]
+    print("--book: the .bin book's replies, castling included")
+
+
 def main():
     binary = os.path.abspath(sys.argv[1])
     book_reply(binary)
     book_variety(binary)
     learning_round_trip(binary)
+    bin_book_at_the_console(binary)
     print("book and learning: all checks passed")
 
 

@@ -27,11 +27,12 @@ SLOW = 1
 
 
 class Engine:
-    def __init__(self, binary, workdir, options=(("Learning File", "false"), ("Game Record", "false"))):
-        self.proc = subprocess.Popen([binary], cwd=workdir, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+    def __init__(self, binary, workdir, options=(("Learning File", "false"), ("Game Record", "false")), args=()):
+        self.proc = subprocess.Popen([binary, *args], cwd=workdir, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                      stderr=subprocess.DEVNULL, text=True, bufsize=1)
         self.lines = queue.Queue()
         self.seen = []
+        self.stamped = []
         threading.Thread(target=self._pump, daemon=True).start()
         self.send("uci")
         self.handshake = self.until(lambda l: l == "uciok")
@@ -54,6 +55,7 @@ class Engine:
             return None, None
         if line is not None:
             self.seen.append(line)
+            self.stamped.append((stamp, line))
         return stamp, line
 
     def until(self, pred, timeout=20):
@@ -207,11 +209,12 @@ def case_go_forms(binary, d):
     # depth: info lines for each depth up to the limit
     e.send("go depth 5")
     got = e.until(lambda l: l.startswith("bestmove"))
-    depths = [int(re.search(r"depth (\d+)", l).group(1)) for l in got if l.startswith("info depth")]
+    exact = [l for l in got if l.startswith("info depth") and "bound" not in l]
+    depths = [int(re.search(r"depth (\d+)", l).group(1)) for l in exact]
     check(depths == [1, 2, 3, 4, 5], f"depths {depths}")
-    info = [l for l in got if l.startswith("info depth")][-1]
-    check(re.match(r"info depth 5 score (cp|mate) -?\d+ nodes \d+ nps \d+ time \d+ pv( [a-h][1-8][a-h][1-8][qrbn]?)+$", info),
-          f"info line form: {info}")
+    info = exact[-1]
+    check(re.match(r"info depth 5 seldepth \d+ score (cp|mate) -?\d+ nodes \d+ nps \d+ hashfull \d+ time \d+ "
+                   r"pv( [a-h][1-8][a-h][1-8][qrbn]?)+$", info), f"info line form: {info}")
     # timed forms: (go line, longest time in seconds)
     for go, most in [("go movetime 100", 0.2), ("go wtime 1000 btime 1000 winc 10 binc 10", 0.35),
                      ("go wtime 60000 btime 60000 movestogo 40", 6.0), ("go btime 300 wtime 100000", 0.2),
@@ -260,6 +263,88 @@ def case_go_forms(binary, d):
     check(e.quit() == 0, "exit status 0")
 
 
+INFO_FIELDS = re.compile(r"^info depth (\d+) seldepth (\d+) score (cp|mate) (-?\d+)( lowerbound| upperbound)? "
+                         r"nodes (\d+) nps \d+ hashfull (\d+) time (\d+) pv( [a-h][1-8][a-h][1-8][qrbn]?)+$")
+CURRMOVE = re.compile(r"^info depth (\d+) currmove ([a-h][1-8][a-h][1-8][qrbn]?) currmovenumber (\d+)$")
+
+
+def case_full_report(binary, d):
+    """seldepth, hashfull, the bounds of failed windows, currmove after the first second, go mate."""
+    e = Engine(binary, d)
+    e.send("setoption name OwnBook value false")
+    e.send("setoption name Hash value 1")
+    e.send(f"position fen {MIDDLE}")
+    t0 = time.monotonic()
+    e.send("go movetime 3000")
+    got = e.until(lambda l: l.startswith("bestmove"), 20)
+    infos = [l for l in got if l.startswith("info depth") and "currmove" not in l]
+    fields = [INFO_FIELDS.match(l) for l in infos]
+    check(all(fields), f"info line forms: {[l for l, m in zip(infos, fields) if not m][:3]}")
+    fields = [m for m in fields if m]
+    check(all(int(m.group(2)) >= int(m.group(1)) for m in fields), "seldepth below depth")
+    check(all(0 <= int(m.group(7)) <= 1000 for m in fields), "hashfull outside 0..1000")
+    check(int(fields[-1].group(7)) > 0, f"a 1 MB table three seconds in is not empty: {infos[-1]}")
+    check(any(int(m.group(2)) > int(m.group(1)) for m in fields), "no line searched deeper than its depth")
+    # The aspiration window of this position fails both ways within three seconds.
+    bounds = {m.group(5) for m in fields if m.group(5)}
+    check(bounds == {" lowerbound", " upperbound"}, f"bounds seen: {bounds}")
+    # currmove: none in the first second, then at most four a second, each a legal root move number.
+    cur = [(stamp, CURRMOVE.match(l)) for stamp, l in e.stamped if l.startswith("info depth") and "currmove" in l]
+    check(cur and all(m for _, m in cur), f"currmove lines: {[l for l in got if 'currmove' in l][:3]}")
+    if cur and all(m for _, m in cur):
+        check(cur[0][0] - t0 >= 0.95, f"currmove {cur[0][0] - t0:.2f}s after go")
+        gaps = [b[0] - a[0] for a, b in zip(cur, cur[1:])]
+        check(all(g >= 0.2 for g in gaps), f"currmove gaps {gaps}")
+        check(all(1 <= int(m.group(3)) <= 48 for _, m in cur), "currmovenumber outside the root list")
+    # go mate N: ends at the mate found, with its score.
+    e.send("position fen r2qkb1r/pp2nppp/3p4/2pNN1B1/2BnP3/3P4/PPP2PPP/R2bK2R w KQkq - 1 1")
+    e.send("go mate 2")
+    got = e.until(lambda l: l.startswith("bestmove"), 20)
+    check(got[-1].split()[1] == "d5f6" and any(" score mate 2 " in l for l in got), f"go mate 2: {got[-2:]}")
+    # Without a mate to find, "go mate" stops at its other limits.
+    e.send("position startpos")
+    t0 = time.monotonic()
+    e.send("go mate 1 movetime 300")
+    e.bestmove()
+    check(e.stamp - t0 <= 0.6 * SLOW, f"go mate 1 movetime 300: {e.stamp - t0:.2f}s")
+    check(e.quit() == 0, "exit status 0")
+
+
+def case_multipv(binary, d):
+    """MultiPV: each depth reports every line once, each led by another legal move; one line as before."""
+    e = Engine(binary, d)
+    check("type spin default 1 min 1 max 32" in next((l for l in e.handshake if "name MultiPV " in l), ""),
+          "MultiPV option")
+    e.send("setoption name OwnBook value false")
+    for lines, fen, expected in [(3, MIDDLE, 3), (5, "7k/8/8/8/8/8/6q1/5K2 w - - 0 1", 2)]:
+        e.send(f"setoption name MultiPV value {lines}")
+        e.send(f"position fen {fen}")
+        e.send("go depth 6")
+        got = e.until(lambda l: l.startswith("bestmove"))
+        exact = [INFO_FIELDS_MULTI.match(l) for l in got if l.startswith("info depth") and "bound" not in l
+                 and "currmove" not in l]
+        check(all(exact), f"multipv info forms: {got[:3]}")
+        by_depth = {}
+        for m in filter(None, exact):
+            by_depth.setdefault(int(m.group(1)), []).append((int(m.group(2)), m.group(3).split()[0]))
+        for depth in range(2, 7):
+            rows = by_depth.get(depth, [])
+            check([k for k, _ in rows] == list(range(1, expected + 1)), f"MultiPV {lines} depth {depth}: {rows}")
+            check(len({mv for _, mv in rows}) == len(rows), f"MultiPV {lines} depth {depth}: repeated move {rows}")
+        best = got[-1].split()[1]
+        check(by_depth.get(6, [(0, None)])[0][1] == best, f"line 1 leads with the move played: {best}")
+    e.send("setoption name MultiPV value 1")
+    e.send(f"position fen {MIDDLE}")
+    e.send("go depth 3")
+    got = e.until(lambda l: l.startswith("bestmove"))
+    check(not [l for l in got if "multipv" in l], "MultiPV 1 adds no multipv field")
+    check(e.quit() == 0, "exit status 0")
+
+
+INFO_FIELDS_MULTI = re.compile(r"^info depth (\d+) seldepth \d+ multipv (\d+) score (?:cp|mate) -?\d+ nodes \d+ "
+                               r"nps \d+ hashfull \d+ time \d+ pv((?: [a-h][1-8][a-h][1-8][qrbn]?)+)$")
+
+
 def case_bestmove_table(binary, d):
     e = Engine(binary, d)
     rows = [
@@ -282,6 +367,14 @@ def case_bestmove_table(binary, d):
                 check(move in expected, f"{fen} {go}: bestmove {move}, expected {expected}")
             else:
                 check(move != "0000", f"{fen} {go}: bestmove 0000")
+    # analysis of a lone legal move: its lines, then the move after stop
+    e.send("position fen 7k/8/8/8/8/8/6q1/7K w - - 0 1")
+    e.send("go infinite")
+    check(e.quiet_for(0.3, r"bestmove"), "lone move: go infinite answered before stop")
+    lines = [l for l in e.held if l.startswith("info depth") and " pv " in l]
+    check(lines and all(l.split(" pv ")[1].startswith("h1g2") for l in lines), f"lone move analysed: {e.held[:3]}")
+    e.send("stop")
+    check(e.bestmove() == "h1g2", "lone move: bestmove")
     # a timed search in a book position plays the book's move and says so;
     # analysis (go infinite) searches there too, and answers only after stop
     e.send("setoption name OwnBook value true")
@@ -297,6 +390,65 @@ def case_bestmove_table(binary, d):
     e.send("stop")
     got = e.held + e.until(lambda l: l.startswith("bestmove"))
     check(not any(l.startswith("info string book move") for l in got), f"analysis played the book: {got}")
+    check(e.quit() == 0, "exit status 0")
+
+
+BOOK_FIXTURE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "polyglot", "games.bin")
+
+
+def book_answer(e, moves, go="go wtime 10000 btime 10000"):
+    """(the book move announced or None, the bestmove) for the start position after `moves`."""
+    e.send("position startpos" + (" moves " + moves if moves else ""))
+    e.send(go)
+    got = e.until(lambda l: l.startswith("bestmove"))
+    announced = [l.split()[-1] for l in got if l.startswith("info string book move")]
+    return (announced[0] if announced else None), got[-1].split()[1]
+
+
+def case_polyglot_book(binary, d):
+    # The book named on the command line gives a game's first moves.
+    e = Engine(binary, d, args=("--book", BOOK_FIXTURE))
+    e.send("setoption name BookChoice value best")
+    for moves, expected in [("", "e2e4"), ("e2e4", "e7e5"), ("e2e4 e7e5", "g1f3"), ("e2e4 e7e5 g1f3", "b8c6"),
+                            ("e2e4 e7e5 g1f3 b8c6", "f1b5"), ("e2e4 e7e5 g1f3 b8c6 f1c4 f8c5", "e1g1"),
+                            ("e2e4 a7a6 e4e5 d7d5", "e5d6"), ("d2d4 d7d5 b1c3 b8c6 c1f4 c8f5 d1d2 d8d7 e1c1", "e8c8")]:
+        announced, best = book_answer(e, moves)
+        check(announced == expected and best == expected, f"book after '{moves}': {announced} / {best}, expected {expected}")
+    # Out of the book, and with OwnBook off, the engine searches.
+    announced, best = book_answer(e, "g1f3", "go depth 2")
+    check(announced is None and best != "0000", f"out of book: {announced} / {best}")
+    e.send("setoption name OwnBook value false")
+    announced, best = book_answer(e, "", "go depth 2")
+    check(announced is None, f"OwnBook false still played the book: {announced}")
+    e.send("setoption name OwnBook value true")
+    # searchmoves leaves the book move out: searched instead.
+    announced, best = book_answer(e, "", "go depth 2 searchmoves d2d4")
+    check(announced is None and best == "d2d4", f"book move outside searchmoves: {announced} / {best}")
+    # Weighted at random: both moves of weights 3 and 2 come up.
+    e.send("setoption name BookChoice value weighted")
+    seen = {book_answer(e, "e2e4 e7e5 g1f3 b8c6")[0] for _ in range(40)}
+    check(seen == {"f1b5", "f1c4"}, f"weighted choice over 40 probes: {seen}")
+    # Hostile files are refused with a line each, and the book stays.
+    good = open(BOOK_FIXTURE, "rb").read()
+    entries = [good[i:i + 16] for i in range(0, len(good), 16)]
+    hostile = {"truncated.bin": good[:-5], "unsorted.bin": b"".join(reversed(entries)), "empty.bin": b"",
+               "malformed.bin": good[:8] + b"\x7f\xff" + good[10:]}
+    for name, data in hostile.items():
+        with open(os.path.join(d, name), "wb") as f:
+            f.write(data)
+    for name in [*hostile, "missing.bin", "."]:
+        e.send(f"setoption name BookFile value {name}")
+        e.send("isready")
+        got = e.until(lambda l: l == "readyok")
+        refused = [l for l in got if l.startswith("info string book file") and "refused" in l]
+        check(len(refused) == 1 and "stays" in refused[0], f"{name}: {got}")
+        announced, best = book_answer(e, "e2e4")
+        check(announced == "e7e5", f"after refusing {name} the book stays: {announced} / {best}")
+    check(e.quit() == 0, "exit status 0")
+    # A refused book on the command line: the engine plays on with its own books.
+    e = Engine(binary, d, args=("--book", os.path.join(d, "truncated.bin")))
+    announced, best = book_answer(e, "g1f3 g8f6", "go depth 2")
+    check(best != "0000", f"after a refused --book: {best}")
     check(e.quit() == 0, "exit status 0")
 
 
@@ -354,7 +506,8 @@ def main():
     binary = os.path.abspath(sys.argv[1])
     if len(sys.argv) > 3 and sys.argv[2] == "--slow":
         SLOW = float(sys.argv[3])
-    cases = [case_handshake, case_positions, case_go_forms, case_bestmove_table, case_files, case_long_lines]
+    cases = [case_handshake, case_positions, case_go_forms, case_bestmove_table, case_full_report, case_multipv,
+             case_polyglot_book, case_files, case_long_lines]
     for case in cases:
         with tempfile.TemporaryDirectory() as d:
             try:

@@ -287,7 +287,14 @@ def case_analysis(binary):
     first = g.expect(THINKING, 5)
     assert_legal(MIDDLE, [], first.group(5).split()[0])
     g.e.send(".")
-    g.expect(re.compile(r"^stat01: \d+ \d+ \d+ \d+ \d+$"), 2)
+    g.expect(re.compile(r"^stat01: \d+ \d+ \d+ \d+ \d+( \S+)?$"), 2)
+    # A second into the analysis the status names the root move being searched
+    # and how many of the position's 50 moves are left after it.
+    time.sleep(1.0)
+    g.e.send(".")
+    stat = g.expect(re.compile(r"^stat01: \d+ \d+ \d+ (\d+) (\d+) (\S+)$"), 2)
+    assert int(stat.group(2)) == 50 and int(stat.group(1)) < 50, stat.group(0)
+    assert_legal(MIDDLE, [], stat.group(3))
     # A move restarts the analysis on the new position: depth 1 again, and
     # every line's first move legal there.
     played = "f3e5"
@@ -309,6 +316,70 @@ def case_analysis(binary):
     g.e.send("exit")
     g.ping()
     assert not [l for l in g.quiet_for(0.7) if THINKING.match(l) or MOVE.match(l)], "analysis after exit"
+    g.finish()
+
+
+def thinking_until_depth(g, depth, timeout=10, started=False):
+    """Thinking lines (depth, first move, bound mark) of the last analysis started (at depth 1) before
+    its first line deeper than `depth`; lines before the next depth 1 belong to an earlier search
+    (unless `started`: its depth 1 line was just read)."""
+    while not started and int(g.expect(THINKING, timeout).group(1)) != 1:
+        pass
+    rows = []
+    while True:
+        m = g.expect(THINKING, timeout)
+        if int(m.group(1)) > depth:
+            return rows
+        if int(m.group(1)) == 1:
+            rows = []
+        pv = m.group(5).split()
+        rows.append((int(m.group(1)), pv[0].rstrip("?!") if pv else None, pv[-1][-1] in "?!" if pv else False))
+
+
+def case_multipv_and_exclude(binary):
+    """Multi-PV lines in analysis, and the root moves the GUI excludes and includes."""
+    g = Gui(binary)
+    text = " ".join(g.features)
+    assert 'option="MultiPV -spin 1 1 32"' in text and "exclude=1" in text, text
+    g.e.send(f"new\nforce\nsetboard {MIDDLE}\noption MultiPV=3\npost\nanalyze")
+    rows = [r for r in thinking_until_depth(g, 4) if not r[2]]
+    for depth in (2, 3, 4):
+        leaders = [mv for d, mv, _ in rows if d == depth]
+        assert len(leaders) == 3 and len(set(leaders)) == 3, f"depth {depth}: {rows}"
+        for mv in leaders:
+            assert_legal(MIDDLE, [], mv)
+    excluded = [mv for d, mv, _ in rows if d == 4]
+    g.e.send("exclude " + excluded[0])
+    g.e.send("exclude " + excluded[1])
+    # The analysis starts again without them, and is never led by them.
+    rows = thinking_until_depth(g, 4)
+    assert len({mv for d, mv, bound in rows if d == 4 and not bound}) == 3, rows
+    assert not [r for r in rows if r[1] in excluded[:2]], f"excluded moves analysed: {rows}"
+    # Everything excluded: silence; two moves included: only they are analysed.
+    g.e.send("exclude all")
+    g.ping()
+    assert not [l for l in g.quiet_for(0.5) if THINKING.match(l)], "analysis with every move excluded"
+    g.e.send("include h2h3")
+    rows = thinking_until_depth(g, 3)
+    assert rows and {mv for _, mv, _ in rows} == {"h2h3"}, f"a lone move analysed: {rows}"
+    g.e.send("include a2a3")
+    rows = thinking_until_depth(g, 3)
+    assert {mv for d, mv, bound in rows if d == 3 and not bound} == {"h2h3", "a2a3"}, rows
+    assert {mv for _, mv, _ in rows} <= {"h2h3", "a2a3"}, rows
+    g.e.send("include nonsense")
+    g.expect(re.compile(r"^Error \(bad arguments\): include nonsense$"), 5)
+    # A new position has all its moves again (lines of the analysis before
+    # it may still come first: the first line of the new one is Black's).
+    g.e.send("usermove h2h3")
+    black = set(rules(MIDDLE, ["h2h3"])["legal"])
+    m = g.expect(THINKING, 5)
+    while int(m.group(1)) != 1 or m.group(5).split()[0] not in black:
+        m = g.expect(THINKING, 5)
+    rows = [r for r in thinking_until_depth(g, 3, started=True) if not r[2]]
+    leaders = {mv for d, mv, _ in rows if d == 3}
+    assert len(leaders) == 3 and leaders <= black, rows
+    g.e.send("exit")
+    g.ping()
     g.finish()
 
 
@@ -397,6 +468,28 @@ def case_options_and_memory(binary):
     g.finish()
     left = sorted(f for f in os.listdir(g.dir) if f in ("chess.txt", "learn.w", "learn.b"))
     assert left == [], f"files written with the record and learning off: {left}"
+
+
+BOOK_FIXTURE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "polyglot", "games.bin")
+
+
+def case_book_file_option(binary):
+    """The .bin book through its options: offered as a file chooser and a choice, played, refused when broken."""
+    g = Gui(binary)
+    text = " ".join(g.features)
+    assert 'option="Book file -file "' in text and 'option="Book choice -combo *weighted /// best"' in text, text
+    truncated = os.path.join(g.dir, "truncated.bin")
+    with open(BOOK_FIXTURE, "rb") as src, open(truncated, "wb") as dst:
+        dst.write(src.read()[:-3])
+    for line in ["new", "option Game record=0", "option Learning file=0", f"option Book file={BOOK_FIXTURE}",
+                 "option Book choice=best", f"option Book file={truncated}", "force", "usermove e2e4",
+                 "usermove e7e5", "usermove g1f3", "usermove b8c6", "go"]:
+        g.e.send(line)
+    refusal = g.expect(re.compile(r"^tellusererror (.*)$"), 5)
+    assert "truncated" in refusal.group(1) and BOOK_FIXTURE in refusal.group(1), refusal.group(0)
+    assert g.expect(MOVE, 10).group(1) == "f1b5"
+    g.ping()
+    g.finish()
 
 
 def case_protocol_one_stays_old(binary):

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -39,7 +42,8 @@ std::vector<rules::Move> moves_of(rules::Position pos, const std::vector<std::st
 
 struct SearchRun {
   engine::Result result;
-  std::vector<engine::Report> reports;
+  std::vector<engine::Report> reports;  // the iterations
+  std::vector<engine::Report> bounds;   // the windows that failed
   int64_t ms = 0;
 };
 
@@ -68,7 +72,9 @@ class EngineSeam : public ::testing::Test {
     const int64_t start = clock_ms();
     engine::Hooks hooks;
     hooks.poll = [&] { return answer ? answer(clock_ms() - start) : PollAnswer::Continue; };
-    hooks.report = [&](const engine::Report& r) { run.reports.push_back(r); };
+    hooks.report = [&](const engine::Report& r) {
+      (r.bound == engine::Bound::Exact ? run.reports : run.bounds).push_back(r);
+    };
     run.result = engine::search(limits, hooks);
     run.ms = clock_ms() - start;
     return run;
@@ -84,7 +90,12 @@ class EngineSeam : public ::testing::Test {
       rules::make_move(after, run.result.best);
       EXPECT_TRUE(rules::is_legal(after, run.result.ponder));
     }
-    for (const engine::Report& r : run.reports) {
+    std::vector<engine::Report> all = run.reports;
+    all.insert(all.end(), run.bounds.begin(), run.bounds.end());
+    for (const engine::Report& r : all) {
+      EXPECT_GE(r.seldepth, r.depth);
+      EXPECT_GE(r.hashfull, 0);
+      EXPECT_LE(r.hashfull, 1000);
       rules::Position pos = root;
       for (int k = 0; k < r.pv_length; ++k) {
         ASSERT_TRUE(rules::is_legal(pos, r.pv[k])) << "depth " << r.depth << " pv move " << k;
@@ -327,6 +338,85 @@ TEST_F(EngineSeam, OnlyMovesTheGeneratorLacksAndNoMove) {
       }
     }
   }
+}
+
+// Several lines: from the second iteration on, each iteration reports every
+// line once, in order, each led by another move; the first line's move is
+// the one played. A position with fewer moves gives as many lines as it has.
+TEST_F(EngineSeam, SeveralLinesEachLedByAnotherMove) {
+  const struct {
+    const char* fen;
+    int lines;
+    size_t expected;  // lines per iteration
+  } cases[] = {
+      {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R b KQkq - 0 1", 3, 3},
+      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 16, 16},
+      {"7k/8/8/8/8/8/6q1/5K2 w - - 0 1", 4, 2},  // in check: Ke1 and Kxg2 only
+  };
+  for (const auto& c : cases) {
+    engine::set_position(fen(c.fen), {});
+    rules::Move legal[rules::MAX_MOVES];
+    const size_t legal_count = static_cast<size_t>(rules::legal_moves(engine::current_position(), legal));
+    const size_t expected = std::min(c.expected, legal_count);
+    Limits limits;
+    limits.depth = 4;
+    limits.lines = c.lines;
+    const SearchRun run = go(limits);
+    SCOPED_TRACE(c.fen);
+    expect_legal(run);
+    std::map<int, std::vector<engine::Report>> by_depth;
+    for (const engine::Report& r : run.reports) by_depth[r.depth].push_back(r);
+    ASSERT_EQ(by_depth.size(), 4u);
+    ASSERT_EQ(by_depth[1].size(), 1u);  // the first iteration scores one ply: one line
+    for (int depth = 2; depth <= 4; ++depth) {
+      const std::vector<engine::Report>& lines = by_depth[depth];
+      ASSERT_EQ(lines.size(), expected) << "depth " << depth;
+      std::set<std::string> leaders;
+      for (size_t k = 0; k < lines.size(); ++k) {
+        EXPECT_EQ(lines[k].line, static_cast<int>(k) + 1);
+        ASSERT_GT(lines[k].pv_length, 0);
+        leaders.insert(rules::move_to_uci(lines[k].pv[0]));
+      }
+      EXPECT_EQ(leaders.size(), lines.size()) << "depth " << depth;
+    }
+    EXPECT_EQ(run.reports.back().line, static_cast<int>(expected));
+    EXPECT_EQ(by_depth[4][0].pv[0], run.result.best);
+  }
+}
+
+// A failed root window is reported as a bound: a fail high as a lower bound
+// led by the move that failed high, a fail low as an upper bound.
+TEST_F(EngineSeam, FailedWindowsReportBounds) {
+  engine::set_position(fen(kPositions[2]), {});
+  Limits limits;
+  limits.depth = 9;
+  const SearchRun run = go(limits);
+  expect_legal(run);
+  bool lower = false, upper = false;
+  for (const engine::Report& r : run.bounds) {
+    ASSERT_GT(r.pv_length, 0);
+    lower = lower || r.bound == engine::Bound::Lower;
+    upper = upper || r.bound == engine::Bound::Upper;
+    EXPECT_GE(r.depth, 1);
+    EXPECT_LE(r.depth, 9);
+  }
+  // This position's windows fail both ways within nine iterations.
+  EXPECT_TRUE(lower);
+  EXPECT_TRUE(upper);
+}
+
+// "Mate in N": the search ends at the iteration that finds one, even one
+// that would otherwise go on (a ponder search).
+TEST_F(EngineSeam, MateLimitEndsTheSearch) {
+  engine::set_position(fen("r2qkb1r/pp2nppp/3p4/2pNN1B1/2BnP3/3P4/PPP2PPP/R2bK2R w KQkq - 1 1"), {});
+  Limits limits;
+  limits.mate = 2;
+  limits.ponder = true;
+  const SearchRun run = go(limits, [](int64_t ms) { return ms > 20000 ? PollAnswer::Stop : PollAnswer::Continue; });
+  ASSERT_FALSE(run.reports.empty());
+  EXPECT_EQ(run.reports.back().mate, 2);
+  EXPECT_FALSE(run.result.stopped);
+  EXPECT_EQ(rules::move_to_uci(run.result.best), "d5f6");
 }
 
 // Mate scores: moves to mate for the side that mates, negative for the side

@@ -1,14 +1,18 @@
 // The book and learning-file readers on arbitrary file contents. The input is
 // cut in three at the first two 0xFF bytes: the engine's own book, a user's
 // "book.txt" (converted to "book.w"/"book.b"), and the learning file. The
-// first byte's low bit picks the engine's colour.
+// first byte's low bit picks the engine's colour. The whole input is also
+// read as a .bin book, and every move code of it decoded in two positions.
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "book/book.h"
+#include "book/polyglot_book.h"
+#include "rules/chess.h"
 #include "console/game.h"
 #include "engine/reset.h"
 #include "book/learn.h"
@@ -63,5 +67,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::FILE* converted = std::fopen(white ? "book.w" : "book.b", "r");
   if (converted != nullptr) std::fclose(converted);
   write_learning();
+
+  polyglot::Book bin;
+  std::string error;
+  if (bin.parse({data, size}, &error)) {
+    static const rules::Position positions[2] = {
+        rules::start_position(),
+        [] {
+          rules::Position p;
+          std::string why;
+          rules::parse_fen("r3k2r/pPpp1ppp/8/3Pp3/8/8/P1PPPPPP/R3K2R w KQkq e6 0 1", &p, &why);
+          return p;
+        }()};
+    for (size_t i = 0; i + polyglot::ENTRY_BYTES <= size; i += polyglot::ENTRY_BYTES) {
+      const uint16_t code = static_cast<uint16_t>(data[i + 8] << 8 | data[i + 9]);
+      for (const rules::Position& pos : positions) {
+        rules::Move m;
+        if (polyglot::decode_move(pos, code, &m) && !rules::is_legal(pos, m)) ::abort();
+      }
+    }
+    rules::Move m;
+    bin.choose(positions[0], polyglot::Choice::Weighted, static_cast<uint32_t>(size), &m);
+  }
   return 0;
 }
