@@ -23,7 +23,7 @@
 
 #include "book/book.h"
 #include "core/board.h"
-#include "core/fen.h"
+#include "engine/board_link.h"
 #include "core/geometry.h"
 #include "console/game.h"
 #include "engine/reset.h"

@@ -10,11 +10,13 @@ import re
 import sys
 
 # Folder -> folders its files may include (besides their own folder and the
-# standard library). core, rules and io are the ground floor; the book sits
-# on core and rules (the .bin book reads plain-board positions); then movegen, eval, search, the engine seam and the front ends.
+# standard library). core and io are the ground floor, the rules beside
+# them read numbers with io's reader; the book sits on core and rules (the
+# .bin book reads plain-board positions); then movegen, eval, search, the
+# engine seam and the front ends.
 ALLOWED = {
     "core": set(),
-    "rules": set(),
+    "rules": {"io"},
     "io": set(),
     "book": {"core", "io", "rules"},
     "movegen": {"core", "io"},

@@ -30,23 +30,18 @@ int64_t system_calendar_seconds() { return static_cast<int64_t>(std::time(nullpt
 
 uint32_t random_state = 1;
 
-// Book lines are data: the parser's command words must not act while a book
-// is read, and the promotion piece the parser sets for the opponent's next
-// move must survive it. Both are restored when the reading ends.
+// Book lines are data: the parser's command words do nothing while a book
+// is read (its parses pass no handler), and the promotion piece the parser
+// sets for the opponent's next move must survive it: it is restored when the
+// reading ends.
 class BookParsing {
  public:
-  BookParsing() : saved_handler_(command_handler), saved_promo_(opp_promo_piece) {
-    command_handler = ignore_command;
-  }
-  ~BookParsing() {
-    command_handler = saved_handler_;
-    opp_promo_piece = saved_promo_;
-  }
+  BookParsing() : saved_promo_(opp_promo_piece) {}
+  ~BookParsing() { opp_promo_piece = saved_promo_; }
   BookParsing(const BookParsing&) = delete;
   BookParsing& operator=(const BookParsing&) = delete;
 
  private:
-  CommandHandler saved_handler_;
   int32_t saved_promo_;
 };
 

@@ -6,7 +6,6 @@
 
 #include "book/book.h"
 #include "core/board.h"
-#include "core/fen.h"
 #include "engine/board_link.h"
 #include "engine/engine.h"
 #include "movegen/movelist.h"
@@ -20,14 +19,13 @@ namespace {
 // The engine's board keeps no en-passant square for its own move, so a book
 // position right after a double step beside one of its pawns is not found.
 bool probe_bin_book() {
-  rules::Position pos;
-  std::string error;
-  if (!rules::parse_fen(position_to_fen(1), &pos, &error)) return false;
+  rules::Position pos = engine_board_position(true);
+  if (!rules::settle_position(&pos, nullptr)) return false;
   rules::Move book_move;
   if (!engine::probe_book_file(pos, &book_move)) return false;
-  for (int i = 128; i <= move_end; ++i) {
+  for (int i = ROOT_BLOCK; i <= move_end; ++i) {
     rules::Move m;
-    if (engine::detail::engine_move_to_rules(pos, move_from[i], move_to[i], &m) && m == book_move) {
+    if (engine_move_to_rules(pos, move_from[i], move_to[i], &m) && m == book_move) {
       chosen_from = move_from[i];
       chosen_to = move_to[i];
       last_book_move = move_number;

@@ -11,19 +11,20 @@
 
 namespace tamsin {
 
-bool board_mode = false;
-
 namespace {
 
 constexpr const char* kLicenceNotice =
     "Tamsin is free software under the GNU General Public License, version 3 or\n"
     "later (the file COPYING); it comes with no warranty.\n";
 
+// The executable's own folder, found once.
 const std::string& own_folder() {
   static const std::string folder = executable_folder();
   return folder;
 }
 
+// The data folder found from the executable's own folder, once: process-wide
+// (book_install_dir points into it for the rest of the process).
 const char* installed_data_dir() {
   static const std::string folder = data_dir_for_executable_folder(own_folder());
   return folder.c_str();
@@ -52,7 +53,7 @@ void print_usage() {
 
 }  // namespace
 
-int read_command_line(int argc, char** argv) {
+int read_command_line(int argc, char** argv, bool* board_mode) {
   const char* installed = installed_data_dir();
   book_install_dir = installed[0] != '\0' ? installed : nullptr;
   // An installed copy (in <prefix>/bin) has its books in <prefix>/share/tamsin
@@ -81,7 +82,7 @@ int read_command_line(int argc, char** argv) {
     return 0;
   }
   if (std::strcmp(option, "--board") == 0) {
-    board_mode = true;
+    *board_mode = true;
     return kKeepPlaying;
   }
   return 0;

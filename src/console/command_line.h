@@ -4,15 +4,12 @@
 
 namespace tamsin {
 
-// Set by --board: the console shows the board after every move and keeps the
-// thinking lines and other chatter out of the person's way.
-extern bool board_mode;
-
 constexpr int kKeepPlaying = -1;
 
 // Points book_install_dir at the data folder found from the executable's
 // location, then reads the first argument. Returns kKeepPlaying to start the games, or the
 // status the process ends with (after printing the help or the version).
-int read_command_line(int argc, char** argv);
+// Sets *board_mode for --board.
+int read_command_line(int argc, char** argv, bool* board_mode);
 
 }  // namespace tamsin

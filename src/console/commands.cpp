@@ -1,5 +1,7 @@
 #include "console/commands.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -13,6 +15,7 @@
 #include "console/record.h"
 #include "core/position_history.h"
 #include "io/io.h"
+#include "io/number_text.h"
 #include "movegen/replies.h"
 #include "search/think.h"
 
@@ -25,17 +28,9 @@ namespace {
 // there are no digits.
 int read_int(const char* p) {
   while (*p == ' ' || *p == '\t') ++p;
-  bool negative = false;
-  if (*p == '-' || *p == '+') negative = *p++ == '-';
-  long long v = 0;
-  while (*p >= '0' && *p <= '9') {
-    if (v < 1000000000000LL) v = v * 10 + (*p - '0');
-    ++p;
-  }
-  if (negative) v = -v;
-  if (v > 2147483647LL) v = 2147483647LL;
-  if (v < -2147483647LL) v = -2147483647LL;
-  return static_cast<int>(v);
+  int64_t v = 0;
+  if (read_leading_number(p, &v) == 0) return 0;
+  return static_cast<int>(std::clamp<int64_t>(v, -2147483647LL, 2147483647LL));
 }
 
 // The text from character index i on, or the empty tail of a shorter line.
@@ -69,7 +64,6 @@ bool is_take_back_word(const char* line) {
 }
 
 void read_level(const char* line) {
-  remember_level(line);
   const char* first = from_index(line, 6);
   moves_per_control = read_int(first);
   const char* second = after_next_space(first);
@@ -96,15 +90,15 @@ void print_help() {
   out("current game into a file, \"chess.txt\", then exit\n");
 }
 
-void driver_command(const char* word, char* text) {
+void driver_command(ConsoleSession& session, const char* word, char* text) {
   if (std::strcmp(word, "exit") == 0 || std::strcmp(word, "quit") == 0) {
-    archive_left_game();
+    archive_left_game(session);
     write_record_and_exit();
   }
   if (std::strcmp(word, "help") == 0) {
     print_help();
   } else if (std::strcmp(word, "new") == 0) {
-    archive_left_game();
+    archive_left_game(session);
     throw RestartGame{};
   } else if (std::strcmp(word, "time") == 0) {
     set_engine_clock(read_int(from_index(text, 5)) / 100.0);
@@ -113,28 +107,23 @@ void driver_command(const char* word, char* text) {
   }
 }
 
-ProtocolEntry uci_entry = nullptr;
-ProtocolEntry xboard2_entry = nullptr;
-HandOverEntry xboard1_entry = nullptr;
-
-void pregame_handshake() {
-  opponent_moved_first = false;
+FrontEnd pregame_handshake(ConsoleSession& session) {
+  session.game.opponent_moved_first = false;
   engine_colour = BLACK;
   setup_position();
-  show_game_start();
+  show_game_start(session);
   char line[LINE_SIZE];
-  static bool first_line = true;
   for (;;) {
     read_line_or_quit(line, sizeof line);
-    if (first_line) {
-      first_line = false;
-      if (uci_entry != nullptr && std::strcmp(line, "uci") == 0) throw ExitProcess{uci_entry()};
+    if (!session.first_line_read) {
+      session.first_line_read = true;
+      if (std::strcmp(line, "uci") == 0) return FrontEnd::Uci;
     }
-    if (console_word(line)) continue;
-    if (xboard2_entry != nullptr && std::strncmp(line, "protover ", 9) == 0 && read_int(line + 9) >= 2)
-      throw ExitProcess{xboard2_entry()};
+    if (console_word(session, line)) continue;
+    if (std::strncmp(line, "protover ", 9) == 0 && read_int(line + 9) >= 2) return FrontEnd::Xboard2;
     if (std::strncmp(line, "level", 5) == 0) {
       read_level(line);
+      session.level_line = line;
     } else if (std::strncmp(line, "quit", 4) == 0) {
       throw ExitProcess{0};
     } else if (std::strncmp(line, "easy", 4) == 0 || std::strncmp(line, "hard", 4) == 0) {
@@ -154,20 +143,20 @@ void pregame_handshake() {
     } else if (std::strcmp(line, "go") == 0) {
       engine_colour = engine_colour == WHITE ? BLACK : WHITE;
       setup_position();
-      if (board_mode) out("You play Black, Tamsin plays White.\n");
-      return;
+      if (session.board_mode) out("You play Black, Tamsin plays White.\n");
+      return FrontEnd::Console;
     } else {
       build_piece_lists();
       list_replies();
-      take_console_view(ConsoleView::Listed);
+      take_console_view(session, ConsoleView::Listed);
       record_position();
-      read_console_line(line);
+      read_console_line(session, line);
       if (is_listed_reply() && opponent_reply_legal(input_from, input_to)) {
         copy_move_text(opp_move_text[1], move_to_text(input_from, input_to));
-        console_opponent_move(input_from, input_to);
+        console_opponent_move(session, input_from, input_to);
         apply_opponent_move(input_from, input_to);
-        opponent_moved_first = true;
-        return;
+        session.game.opponent_moved_first = true;
+        return FrontEnd::Console;
       }
     }
   }

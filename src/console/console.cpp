@@ -1,5 +1,6 @@
 #include "console/console.h"
 
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -9,7 +10,6 @@
 
 #include "book/book.h"
 #include "core/board.h"
-#include "core/fen.h"
 #include "core/notation.h"
 #include "console/board_diagram.h"
 #include "console/command_line.h"
@@ -18,70 +18,37 @@
 #include "console/move_input.h"
 #include "console/played_game.h"
 #include "console/record.h"
+#include "console/session.h"
+#include "engine/board_link.h"
 #include "io/io.h"
+#include "io/number_text.h"
 #include "movegen/replies.h"
 #include "rules/chess.h"
 #include "search/clock.h"
+#include "search/search_state.h"
 #include "search/think.h"
 
 namespace tamsin {
 
 namespace {
 
-rules::Position view;
-bool view_known = false;
-std::string last_move;  // "1. e4" style, or the record's coordinate text
-
-// What the console knows of the game beside the engine's board: every move
-// since the start as the rules see it (`played_known` false once a move
-// could not be followed), how it ended, the game's length when it was last
-// appended to the archive, the reply Enter alone plays once shown and the
-// hint (each with the game's length it is for), and the score of the search
-// behind the engine's last move (Tamsin's view). A new game resets it.
-struct ConsoleGame {
-  PlayedGame played;
-  bool played_known = false;
-  GameOutcome ended;
-  size_t archived_at = SIZE_MAX;
-  bool expected_shown = false;
-  size_t expected_at = 0;
-  rules::Move expected_move;
-  bool hint_known = false;
-  size_t hint_at = 0;
-  rules::Move hint_move;
-  int32_t move_score = 0;
-  bool move_score_known = false;
-};
-// The process's one console.
-ConsoleGame game;
 constexpr const char* kArchiveFile = "games.pgn";
 
-bool flipped = false;  // "flip" turns the board from the person's side, for the session
-
-// The score of the deepest iteration printed for the engine's current
-// search, kept by --board mode's output filter; `score_known` is false for
-// a book move and before the first iteration.
-int32_t reported_score = 0;
-bool score_known = false;
-
-// The engine square (or castling code) text as a move of the console's
-// position: the promotion letter comes from the parser's promotion piece.
-bool as_rules_move(int from, int to, rules::Move* move) {
-  std::string text = move_to_text(from, to);
-  if (text.size() == 4) {
-    const int sq = rules::parse_square(text.substr(0, 2)), target = rules::parse_square(text.substr(2, 2));
-    const bool promotes = sq >= 0 && target >= 0 && rules::kind_of(view.sq[sq]) == rules::PAWN &&
-                          (rules::rank_of(target) == 0 || rules::rank_of(target) == 7);
-    if (promotes) {
-      switch (opp_promo_piece) {
-        case O_ROOK: text += 'r'; break;
-        case O_BISHOP: text += 'b'; break;
-        case O_KNIGHT: text += 'n'; break;
-        default: text += 'q'; break;
-      }
+// The opponent's move (engine squares, or a castling code) as a move of the
+// console's position: the promotion piece is the parser's.
+bool as_rules_move(const rules::Position& view, int from, int to, rules::Move* move) {
+  rules::Move m;
+  if (!engine_move_to_rules(view, from, to, &m)) return false;
+  if (m.promo != 0) {
+    switch (opp_promo_piece) {
+      case O_ROOK: m.promo = rules::ROOK; break;
+      case O_BISHOP: m.promo = rules::BISHOP; break;
+      case O_KNIGHT: m.promo = rules::KNIGHT; break;
+      default: m.promo = rules::QUEEN; break;
     }
   }
-  return rules::parse_uci_move(view, text, move);
+  *move = m;
+  return true;
 }
 
 // The last move of the game record, in coordinates, or "" before any move.
@@ -96,13 +63,10 @@ std::string record_last_move() {
 
 // The engine's board as the rules see it, the opponent to move.
 bool board_as_position(rules::Position* pos) {
-  std::string error;
-  if (!rules::parse_fen(position_to_fen(0), pos, &error)) return false;
-  const int ep = en_passant_square;
-  if (ep >= 41 && ep <= 48 && board[ep] == EMPTY && board[ep + 10] == E_PAWN) {
-    const int real = engine_colour == WHITE ? ep : 119 - ep;
-    pos->ep = rules::square_of(real % 10 - 1, real / 10 - 2);
-  }
+  *pos = engine_board_position(false);
+  // The placement must be one the rules accept (a position the console can
+  // read moves against).
+  if (!rules::settle_position(pos, nullptr)) return false;
   pos->fullmove = engine_colour == WHITE ? move_number : move_number + 1;
   if (pos->fullmove < 1) pos->fullmove = 1;
   return true;
@@ -126,10 +90,11 @@ bool move_between(const rules::Position& before, const rules::Position& after, r
 // The person's colour as the rules number it (0 white, 1 black).
 int person_side() { return engine_colour == WHITE ? 1 : 0; }
 
-void show_board() {
-  if (!view_known) return;
-  const bool black_below = (person_side() == 1) != flipped;
-  out("%s", board_diagram(view, terminal_shows_symbols(), last_move, black_below).c_str());
+void show_board(const ConsoleSession& session) {
+  const ShownPosition& shown = session.game.shown;
+  if (!shown.known) return;
+  const bool black_below = (person_side() == 1) != session.flipped;
+  out("%s", board_diagram(shown.position, terminal_shows_symbols(), shown.last_move, black_below).c_str());
 }
 
 // The plies the game record holds.
@@ -140,10 +105,11 @@ size_t record_plies() {
   return plies;
 }
 
-std::string score_text() {
-  if (!score_known) return last_book_move == move_number ? "book move" : "no score";
-  if (reported_score > 8000) return "score: Tamsin mates soon";
-  if (reported_score < -8000) return "score: Tamsin is mated soon";
+std::string score_text(const BoardModeFilter& filter) {
+  const int32_t reported_score = filter.reported_score;
+  if (!filter.score_known) return last_book_move == move_number ? "book move" : "no score";
+  if (reported_score > MATE_SCORE_THRESHOLD) return "score: Tamsin mates soon";
+  if (reported_score < -MATE_SCORE_THRESHOLD) return "score: Tamsin is mated soon";
   char s[32];
   std::snprintf(s, sizeof s, "score %+.2f for Tamsin", reported_score / 100.0);
   return s;
@@ -153,39 +119,15 @@ std::string score_text() {
 // prediction prints, "0 0 0 0 ?", carries no score.
 bool is_thinking_line(const char* text, int32_t* score, bool* scored) {
   const char* p = text;
-  long fields[4];
-  for (long& field : fields) {
-    char* end = nullptr;
-    field = std::strtol(p, &end, 10);
-    if (end == p || *end != ' ') return false;
-    p = end + 1;
+  int64_t fields[4];
+  for (int64_t& field : fields) {
+    while (std::isspace(static_cast<unsigned char>(*p))) ++p;
+    const size_t n = read_leading_number(p, &field);
+    if (n == 0 || p[n] != ' ') return false;
+    p += n + 1;
   }
   *score = static_cast<int32_t>(fields[1]);
   *scored = *p != '?';
-  return true;
-}
-
-// What --board mode keeps of the engine's output: its moves, result lines,
-// answers to commands and the console's own lines; not the progress of its
-// searches and its other remarks.
-bool board_mode_keeps(const char* text) {
-  static constexpr const char* kChatter[] = {
-      "g is ", "CASTLE is ", "Static eval is ", "Assumed ", "\nPlease enter your move", "You're playing ",
-      "making move straight away", "Only one move..", "Erk! Max search depth",
-  };
-  // Every search starts with its count of legal moves.
-  if (std::strncmp(text, "no of legal moves after filter", 30) == 0) {
-    score_known = false;
-    return false;
-  }
-  int32_t score = 0;
-  bool scored = false;
-  if (is_thinking_line(text, &score, &scored)) {
-    if (scored) reported_score = score, score_known = true;
-    return false;
-  }
-  for (const char* chatter : kChatter)
-    if (std::strncmp(text, chatter, std::strlen(chatter)) == 0) return false;
   return true;
 }
 
@@ -208,10 +150,33 @@ bool is_engine_word(std::string_view text) {
 
 }  // namespace
 
-void take_console_view(ConsoleView how) {
+bool BoardModeFilter::keeps(const char* text) {
+  static constexpr const char* kChatter[] = {
+      "g is ", "CASTLE is ", "Static eval is ", "Assumed ", "\nPlease enter your move", "You're playing ",
+      "making move straight away", "Only one move..", "Erk! Max search depth",
+  };
+  // Every search starts with its count of legal moves.
+  if (std::strncmp(text, "no of legal moves after filter", 30) == 0) {
+    score_known = false;
+    return false;
+  }
+  int32_t score = 0;
+  bool scored = false;
+  if (is_thinking_line(text, &score, &scored)) {
+    if (scored) reported_score = score, score_known = true;
+    return false;
+  }
+  for (const char* chatter : kChatter)
+    if (std::strncmp(text, chatter, std::strlen(chatter)) == 0) return false;
+  return true;
+}
+
+void take_console_view(ConsoleSession& session, ConsoleView how) {
+  ConsoleGame& game = session.game;
+  rules::Position& view = game.shown.position;
   rules::Position now;
   if (!board_as_position(&now)) {
-    view_known = game.played_known = false;
+    game.shown.known = game.played_known = false;
     return;
   }
   game.expected_shown = false;
@@ -222,93 +187,99 @@ void take_console_view(ConsoleView how) {
   // which no reply list was built for.
   if (how == ConsoleView::EngineMoved && engine_colour == WHITE && move_number == 1) {
     view = rules::start_position();
-    view_known = true;
+    game.shown.known = true;
     game.played.restart(view);
     game.played_known = true;
   }
   rules::Move move;
-  if (how == ConsoleView::EngineMoved && view_known && move_between(view, now, &move)) {
-    last_move = numbered_move(view, move);
+  if (how == ConsoleView::EngineMoved && game.shown.known && move_between(view, now, &move)) {
+    game.shown.last_move = numbered_move(view, move);
     rules::make_move(view, move);
     if (game.played_known) game.played.play(move);
-    game.move_score = reported_score;
-    game.move_score_known = score_known;
+    game.move_score = session.filter.reported_score;
+    game.move_score_known = session.filter.score_known;
   } else if (how == ConsoleView::TakenBack && game.played_known &&
              (game.played.keep_first(record_plies()), game.played.current().side == now.side) &&
              std::memcmp(game.played.current().sq, now.sq, sizeof now.sq) == 0) {
     // A take-back returns to a position of the game, counters and all.
     view = game.played.current();
-    last_move = game.played.numbered_last_move();
+    game.shown.last_move = game.played.numbered_last_move();
   } else {
-    last_move = record_last_move();
+    game.shown.last_move = record_last_move();
     view = now;
     game.played_known = how == ConsoleView::Listed;
     if (game.played_known) game.played.restart(now);
   }
-  view_known = true;
+  game.shown.known = true;
   if (how == ConsoleView::TakenBack) {
     // What the engine judged and expected belongs to a position no longer game.played.
     game.ended = {};
     game.move_score_known = game.hint_known = false;
   }
-  if (!board_mode || how == ConsoleView::Listed) return;
+  if (!session.board_mode || how == ConsoleView::Listed) return;
   if (how == ConsoleView::EngineMoved) {
     // A mating move needs no score (the search may have scored another line).
-    const std::string how_good = rules::status(view) == rules::Status::Checkmate ? "checkmate" : score_text();
-    out("Tamsin plays %s, %s\n", last_move.c_str(), how_good.c_str());
+    const std::string how_good =
+        rules::status(view) == rules::Status::Checkmate ? "checkmate" : score_text(session.filter);
+    out("Tamsin plays %s, %s\n", game.shown.last_move.c_str(), how_good.c_str());
   }
-  show_board();
+  show_board(session);
 }
 
-void console_opponent_move(int from, int to) {
+void console_opponent_move(ConsoleSession& session, int from, int to) {
+  ConsoleGame& game = session.game;
+  rules::Position& view = game.shown.position;
   rules::Move move;
   game.expected_shown = false;
-  if (!view_known || !as_rules_move(from, to, &move)) {
-    view_known = game.played_known = false;
+  if (!game.shown.known || !as_rules_move(view, from, to, &move)) {
+    game.shown.known = game.played_known = false;
     return;
   }
-  last_move = numbered_move(view, move);
+  game.shown.last_move = numbered_move(view, move);
   rules::make_move(view, move);
   if (game.played_known) game.played.play(move);
-  if (board_mode) show_board();
+  if (session.board_mode) show_board(session);
 }
 
-void read_console_line(char* line) {
+void read_console_line(ConsoleSession& session, char* line) {
+  const ConsoleGame& game = session.game;
+  const rules::Position& view = game.shown.position;
+  const CommandHandler handler = [&session](const char* word, char* text) { driver_command(session, word, text); };
   // The protocol-1 GUI's "force" (a word the old subset has no meaning for)
   // hands the game to the protocol session, which knows force mode and the
   // one-ply "undo" that follows it.
-  if (!board_mode && hands_over(line)) throw HandOver{game_as_command_lines()};
+  if (!session.board_mode && hands_over(line)) throw HandOver{game_as_command_lines(session)};
   char original[LINE_SIZE];
   std::snprintf(original, sizeof original, "%s", line);
-  if (console_word(original)) {
+  if (console_word(session, original)) {
     input_from = input_to = 0;
     return;
   }
-  parse_move(line, &input_from, &input_to);
+  parse_move(line, &input_from, &input_to, handler);
   const bool listed = is_listed_reply() != 0;
-  if (listed && !board_mode) return;
+  if (listed && !session.board_mode) return;
 
   const std::string_view text = trimmed(original);
   if (!listed && text == "board") {
-    show_board();
+    show_board(session);
     return;
   }
-  if (!view_known) return;
+  if (!game.shown.known) return;
   rules::Move move;
   std::string why;
   const PersonMove reading =
-      board_mode ? read_typed_move(view, text, &move, &why) : read_person_move(view, text, &move, &why);
+      session.board_mode ? read_typed_move(view, text, &move, &why) : read_person_move(view, text, &move, &why);
   switch (reading) {
     case PersonMove::Accepted:
-      if (!listed || board_mode) {
+      if (!listed || session.board_mode) {
         char coordinates[8];
         std::snprintf(coordinates, sizeof coordinates, "%s", rules::move_to_uci(move).c_str());
-        parse_move(coordinates, &input_from, &input_to);
+        parse_move(coordinates, &input_from, &input_to, handler);
       }
       break;
     case PersonMove::Illegal:
     case PersonMove::Ambiguous:
-      if (!board_mode) break;
+      if (!session.board_mode) break;
       out("%s\n", why.c_str());
       // The engine's own test lets through a castling whose king and rook
       // stand on their squares again after moving; a person is told the move
@@ -318,8 +289,8 @@ void read_console_line(char* line) {
     case PersonMove::NotAMove:
       // In --board mode the engine's own reader does not get to take a
       // coordinate move out of a longer text ("e4e5e").
-      if (board_mode && listed) input_from = input_to = 0;
-      if (board_mode && !text.empty() && !is_engine_word(text))
+      if (session.board_mode && listed) input_from = input_to = 0;
+      if (session.board_mode && !text.empty() && !is_engine_word(text))
         out("Not a move: %.40s (moves are written e2e4, Nf3, O-O or e8=Q; \"help\" for more)\n",
             printable(original).c_str());
       break;
@@ -367,15 +338,11 @@ std::string_view first_word(std::string_view text, std::string_view* rest) {
   return text.substr(0, end);
 }
 
-// A whole number from 1 to `most`, or 0.
+// A whole number of at most four digits from 1 to `most`, or 0.
 int small_number(std::string_view text, int most) {
-  if (text.empty() || text.size() > 4) return 0;
-  int n = 0;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return 0;
-    n = n * 10 + (c - '0');
-  }
-  return n <= most ? n : 0;
+  int64_t n = 0;
+  if (text.empty() || text.size() > 4 || text[0] < '0' || text[0] > '9' || !parse_whole_number(text, &n)) return 0;
+  return n <= most ? static_cast<int>(n) : 0;
 }
 
 std::string today() {
@@ -398,7 +365,7 @@ std::string person_name() {
   return "Player";
 }
 
-void archive(const GameOutcome& outcome) {
+void archive(ConsoleGame& game, const GameOutcome& outcome) {
   if (!game.played_known || game.played.plies() == 0 || game.archived_at == game.played.plies()) return;
   PgnTags tags;
   tags.date = today();
@@ -418,32 +385,33 @@ std::string result_words(const GameOutcome& outcome) {
   return (winner == person_side() ? "you win " : "Tamsin wins ") + result;
 }
 
-void end_game(const GameOutcome& outcome) {
+void end_game(ConsoleGame& game, const GameOutcome& outcome) {
   game.ended = outcome;
   const char* reason = outcome.end == GameEnd::Resigned ? "You resign" : end_reason(outcome.end);
   out("%s: %s\n", reason, result_words(outcome).c_str());
   // With the person to move, the take-back is of their move and Tamsin's.
-  out(view.side == person_side()
+  out(game.shown.position.side == person_side()
           ? "The game is over: \"new\" starts another, \"undo\" takes back your last move and Tamsin's, \"exit\" "
             "ends.\n"
           : "The game is over: \"new\" starts another, \"undo\" takes back your last move, \"exit\" ends.\n");
-  archive(outcome);
+  archive(game, outcome);
 }
 
-bool game_started() { return game.played_known && game.played.plies() > 0; }
+bool game_started(const ConsoleGame& game) { return game.played_known && game.played.plies() > 0; }
 
-void offer_draw() {
-  if (!game_started()) {
+void offer_draw(ConsoleGame& game) {
+  if (!game_started(game)) {
     out("The game has not started: type your move, or \"go\" to let Tamsin play White\n");
   } else if (game.move_score_known && game.move_score <= kLevelScore) {
     out("Tamsin accepts the draw\n");
-    end_game({GameEnd::DrawAgreed, "1/2-1/2"});
+    end_game(game, {GameEnd::DrawAgreed, "1/2-1/2"});
   } else {
     out("Tamsin declines the draw and plays on\n");
   }
 }
 
-void give_hint() {
+void give_hint(const ConsoleGame& game) {
+  const rules::Position& view = game.shown.position;
   if (game.hint_known && game.hint_at == game.played.plies() && rules::is_legal(view, game.hint_move)) {
     out("Hint: %s\n", rules::move_to_san(view, game.hint_move).c_str());
     return;
@@ -474,8 +442,9 @@ void print_board_help() {
 
 }  // namespace
 
-bool console_word(const char* line) {
-  if (!board_mode) return false;
+bool console_word(ConsoleSession& session, const char* line) {
+  if (!session.board_mode) return false;
+  ConsoleGame& game = session.game;
   std::string_view rest;
   const std::string_view text = trimmed(line);
   const std::string_view word = first_word(text, &rest);
@@ -484,16 +453,16 @@ bool console_word(const char* line) {
     print_board_help();
   } else if (word == "hint" && rest.empty()) {
     if (over) out("The game is over\n");
-    else give_hint();
+    else give_hint(game);
   } else if (word == "flip" && rest.empty()) {
-    flipped = !flipped;
-    show_board();
+    session.flipped = !session.flipped;
+    show_board(session);
   } else if ((word == "resign" || word == "draw") && rest.empty()) {
     if (over) out("The game is over\n");
-    else if (word == "draw") offer_draw();
-    else if (!game_started()) out("The game has not started: type your move, or \"go\" to let Tamsin play White\n");
-    else end_game({GameEnd::Resigned, win_for(1 - person_side())});
-  } else if ((word == "white" || word == "black") && rest.empty() && !game_started()) {
+    else if (word == "draw") offer_draw(game);
+    else if (!game_started(game)) out("The game has not started: type your move, or \"go\" to let Tamsin play White\n");
+    else end_game(game, {GameEnd::Resigned, win_for(1 - person_side())});
+  } else if ((word == "white" || word == "black") && rest.empty() && !game_started(game)) {
     // The older console's "black" then "go" has Black move first; here White does.
     out("White moves first: type your move to play White, or \"go\" to let Tamsin play White\n");
   } else if (word == "depth") {
@@ -509,11 +478,11 @@ bool console_word(const char* line) {
       out("(the console reads the base in whole minutes: \"level 40 0:30 0\" is 40 moves in 0 minutes)\n");
   } else if (word == "time" && !rest.empty()) {
     std::string copy(text);
-    driver_command("time", copy.data());
+    driver_command(session, "time", copy.data());
     out("Tamsin's clock: %s\n", clock_text(time_left).c_str());
   } else if ((word == "easy" || word == "hard") && rest.empty()) {
     std::string copy(text);
-    driver_command(std::string(word).c_str(), copy.data());
+    driver_command(session, std::string(word).c_str(), copy.data());
     out(pondering_enabled ? "Tamsin thinks on your time\n" : "Tamsin thinks only on its own time\n");
   } else {
     return false;
@@ -521,35 +490,38 @@ bool console_word(const char* line) {
   return true;
 }
 
-void show_game_start() {
-  if (!board_mode) return;
-  view = rules::start_position();
-  view_known = true;
-  last_move.clear();
-  game = ConsoleGame{};
-  show_board();
+void show_game_start(ConsoleSession& session) {
+  if (!session.board_mode) return;
+  // The game's own state was reset at the game's start.
+  ShownPosition& shown = session.game.shown;
+  shown.position = rules::start_position();
+  shown.known = true;
+  shown.last_move.clear();
+  show_board(session);
   out("You play White, Tamsin plays Black. Type your move (e4, Nf3, O-O or e2e4),\n"
       "\"go\" to let Tamsin play White, or \"help\" for every word.\n");
   out("Time: %s\n", time_control_text().c_str());
   if (think_depth_cap < 50) out("%s\n", depth_text().c_str());
 }
 
-bool console_game_over() {
-  if (!board_mode || !game.played_known) return false;
+bool console_game_over(ConsoleSession& session) {
+  ConsoleGame& game = session.game;
+  if (!session.board_mode || !game.played_known) return false;
   if (game.ended.end != GameEnd::None) return true;
   const GameOutcome outcome = game.played.outcome_by_rules();
   if (outcome.end == GameEnd::None) return false;
-  end_game(outcome);
+  end_game(game, outcome);
   return true;
 }
 
-void end_game_unfinished() {
-  if (!board_mode) return;
+void end_game_unfinished(ConsoleSession& session) {
+  if (!session.board_mode) return;
   out("Tamsin plays at most 400 moves a game: it stops here.\n");
-  end_game({GameEnd::Unfinished, "*"});
+  end_game(session.game, {GameEnd::Unfinished, "*"});
 }
 
-void wait_in_ended_game() {
+void wait_in_ended_game(ConsoleSession& session) {
+  ConsoleGame& game = session.game;
   char line[LINE_SIZE];
   for (;;) {
     read_line_or_quit(line, sizeof line);
@@ -560,46 +532,52 @@ void wait_in_ended_game() {
     rules::Move move;
     std::string why;
     const std::string_view text = trimmed(line);
-    if (read_typed_move(view, text, &move, &why) != PersonMove::NotAMove) {
+    if (read_typed_move(game.shown.position, text, &move, &why) != PersonMove::NotAMove) {
       out("No more moves: %s, %s. Type \"new\", \"undo\" or \"exit\"\n", end_reason(game.ended.end), game.ended.result);
       continue;
     }
-    read_console_line(line);
+    read_console_line(session, line);
     input_from = input_to = 0;
   }
 }
 
-bool read_console_line_in_game(char* line) {
-  read_console_line(line);
-  if (!console_game_over()) return false;
-  wait_in_ended_game();
+bool read_console_line_in_game(ConsoleSession& session, char* line) {
+  read_console_line(session, line);
+  if (!console_game_over(session)) return false;
+  wait_in_ended_game(session);
   return true;
 }
 
-void show_expected_reply(int from, int to, int hint_from, int hint_to) {
-  if (!board_mode || !view_known || game.ended.end != GameEnd::None) return;
+void show_expected_reply(ConsoleSession& session, int from, int to, int hint_from, int hint_to) {
+  ConsoleGame& game = session.game;
+  rules::Position& view = game.shown.position;
+  if (!session.board_mode || !game.shown.known || game.ended.end != GameEnd::None) return;
   rules::Move move;
   game.hint_known = false;
-  if (from != 0 && as_rules_move(from, to, &move)) {
+  if (from != 0 && as_rules_move(view, from, to, &move)) {
     game.expected_move = game.hint_move = move;
     game.expected_at = game.hint_at = game.played.plies();
     game.expected_shown = game.hint_known = true;
     out("Enter alone plays %s, the move Tamsin expects.\n", rules::move_to_san(view, move).c_str());
-  } else if (hint_from != 0 && game.move_score_known && as_rules_move(hint_from, hint_to, &move)) {
+  } else if (hint_from != 0 && game.move_score_known && as_rules_move(view, hint_from, hint_to, &move)) {
     game.hint_move = move;
     game.hint_at = game.played.plies();
     game.hint_known = true;
   }
 }
 
-bool expected_reply_shown() { return !board_mode || (game.expected_shown && game.expected_at == game.played.plies()); }
-
-void archive_left_game() {
-  if (!board_mode) return;
-  if (game.ended.end != GameEnd::None && game.archived_at == game.played.plies()) return;
-  archive({GameEnd::Unfinished, "*"});
+bool expected_reply_shown(const ConsoleSession& session) {
+  const ConsoleGame& game = session.game;
+  return !session.board_mode || (game.expected_shown && game.expected_at == game.played.plies());
 }
 
-void start_board_mode() { set_output_filter(board_mode_keeps); }
+void archive_left_game(ConsoleSession& session) {
+  if (!session.board_mode) return;
+  ConsoleGame& game = session.game;
+  if (game.ended.end != GameEnd::None && game.archived_at == game.played.plies()) return;
+  archive(game, {GameEnd::Unfinished, "*"});
+}
+
+void start_board_mode(ConsoleSession& session) { set_output_filter(&session.filter); }
 
 }  // namespace tamsin

@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <utility>
 
 #include "book/book.h"
 #include "book/learn.h"
@@ -34,9 +35,11 @@ namespace tamsin {
 
 namespace {
 
-void game_start() {
+// Starts a game; returns the front end the handshake hands the session to.
+FrontEnd game_start(ConsoleSession& session) {
   out("Welcome to the chess playing program Tamsin\n");
   reset_game_state();
+  session.game = ConsoleGame();
   input_unwatched_from_now();
   read_learning();
   init_distance_tables();
@@ -46,13 +49,15 @@ void game_start() {
   init_attack_tables();
   convert_user_book();
   castle_rights = CASTLE_BOTH_SIDES;  // the user book's conversion plays moves
-  pregame_handshake();
+  const FrontEnd next = pregame_handshake(session);
+  if (next != FrontEnd::Console) return next;
   compute_keys();
   allocate_time();
+  return FrontEnd::Console;
 }
 
 // Plays the engine's chosen move (game loop step B).
-void play_engine_move() {
+void play_engine_move(ConsoleSession& session) {
   allocate_time();
   bool promotion = false;
   if (chosen_from > 128) {
@@ -81,15 +86,15 @@ void play_engine_move() {
   input_unwatched_from_now();
   // In --board mode the console judges the game's end by the rules once the
   // move is shown.
-  if (move_number > 400 && !board_mode) {
+  if (move_number > 400 && !session.board_mode) {
     out("1/2-1/2 {Draw by 50 moves rule}\n");
     throw RestartGame{};
   }
-  if (repetition_count() > 2 && !board_mode) {
+  if (repetition_count() > 2 && !session.board_mode) {
     out("1/2-1/2 {Draw by repetition}\n");
     throw RestartGame{};
   }
-  if (dead_position() && !board_mode) {
+  if (dead_position() && !session.board_mode) {
     out("1/2-1/2 {insufficient material}\n");
     throw RestartGame{};
   }
@@ -101,26 +106,26 @@ void play_engine_move() {
   record_position();
   compute_keys();
   list_replies();
-  take_console_view(ConsoleView::EngineMoved);
+  take_console_view(session, ConsoleView::EngineMoved);
 }
 
 // Reads and plays the opponent's move (game loop step E).
-void read_opponent_move() {
+void read_opponent_move(ConsoleSession& session) {
   char line[LINE_SIZE];
   for (;;) {
     if (stop_search == STOP_TAKE_BACK) {
-      take_back_pair();
+      take_back_pair(session);
       read_line_or_quit(line, sizeof line);
       if (is_take_back_word(line)) {
         stop_search = STOP_TAKE_BACK;
         continue;
       }
-      stop_search = read_console_line_in_game(line) ? STOP_TAKE_BACK : STOP_NONE;
+      stop_search = read_console_line_in_game(session, line) ? STOP_TAKE_BACK : STOP_NONE;
       continue;
     }
     if (is_listed_reply() && opponent_reply_legal(input_from, input_to)) {
       store_opp_move_text(move_number);
-      console_opponent_move(input_from, input_to);
+      console_opponent_move(session, input_from, input_to);
       apply_opponent_move(input_from, input_to);
       write_learning();
       halve_history();
@@ -133,13 +138,14 @@ void read_opponent_move() {
     read_line_or_quit(line, sizeof line);
     // The search on the opponent's time may have ended (a depth limit) before
     // Enter came: in --board mode Enter still plays the move it showed.
-    if (board_mode && line[0] == '\0' && pred_from != 0 && expected_reply_shown())
-      std::snprintf(line, sizeof line, "%s", move_to_text(pred_from, pred_to));
+    const Prediction& pred = session.game.prediction;
+    if (session.board_mode && line[0] == '\0' && pred.from != 0 && expected_reply_shown(session))
+      std::snprintf(line, sizeof line, "%s", move_to_text(pred.from, pred.to));
     if (is_take_back_word(line)) {
       stop_search = STOP_TAKE_BACK;
       continue;
     }
-    if (read_console_line_in_game(line)) stop_search = STOP_TAKE_BACK;
+    if (read_console_line_in_game(session, line)) stop_search = STOP_TAKE_BACK;
   }
 }
 
@@ -147,9 +153,9 @@ void read_opponent_move() {
 // in the ended game until the person takes their move back, which leaves the
 // position after the engine's last move; false (nothing done) while the game
 // goes on.
-bool game_ended_by_persons_move() {
-  if (!console_game_over()) return false;
-  wait_in_ended_game();
+bool game_ended_by_persons_move(ConsoleSession& session) {
+  if (!console_game_over(session)) return false;
+  wait_in_ended_game(session);
   if (history_count < 1) throw RestartGame{};
   decode_position_key_text(position_history[history_count - 1]);
   --move_number;
@@ -158,18 +164,19 @@ bool game_ended_by_persons_move() {
   input_from = input_to = 0;
   stop_search = STOP_NONE;
   list_replies();
-  take_console_view(ConsoleView::TakenBack);
+  take_console_view(session, ConsoleView::TakenBack);
   return true;
 }
 
-void game_loop() {
+void game_loop(ConsoleSession& session) {
+  Prediction& pred = session.game.prediction;
   // B is reached from A, or straight from C when the prediction came true.
   bool prediction_played = false;
   while (move_number < 512) {
     if (!prediction_played) ++move_number;
-    if (game_ended_by_persons_move()) {
+    if (game_ended_by_persons_move(session)) {
       prediction_played = false;
-      read_opponent_move();
+      read_opponent_move(session);
       continue;
     }
     if (!prediction_played) {
@@ -178,13 +185,13 @@ void game_loop() {
       think();
     }
     prediction_played = false;
-    play_engine_move();
-    if (board_mode && (move_number > 400 || console_game_over())) {
+    play_engine_move(session);
+    if (session.board_mode && (move_number > 400 || console_game_over(session))) {
       // The engine's move ended the game: the person may take it back.
-      if (!console_game_over()) end_game_unfinished();
-      wait_in_ended_game();
+      if (!console_game_over(session)) end_game_unfinished(session);
+      wait_in_ended_game(session);
       stop_search = STOP_TAKE_BACK;
-      read_opponent_move();
+      read_opponent_move(session);
       continue;
     }
 
@@ -192,9 +199,9 @@ void game_loop() {
     // reply. No move has been read for this position yet.
     input_from = input_to = 0;
     pondering = 1;
-    predict_reply();
-    show_expected_reply(pred_from, pred_to, hint_from, hint_to);
-    const int predicted_to = pred_to, predicted_victim = pred_from != 0 ? pred_captured : EMPTY;
+    predict_reply(pred);
+    show_expected_reply(session, pred.from, pred.to, pred.hint_from, pred.hint_to);
+    const int predicted_to = pred.to, predicted_victim = pred.from != 0 ? pred.captured : EMPTY;
     ++move_number;
     think();
     --move_number;
@@ -207,31 +214,38 @@ void game_loop() {
       prediction_played = true;
       continue;
     }
-    take_back_prediction();  // D
-    read_opponent_move();    // E
+    take_back_prediction(pred);  // D
+    read_opponent_move(session);  // E
   }
 }
 
 }  // namespace
 
-void reset_driver_state() {
-  pred_from = pred_to = 0;
-  opponent_moved_first = false;
-}
-
-void install_driver_hooks() {
-  command_handler = driver_command;
-  poll_hook = poll_input;
-  front_end_reset = reset_driver_state;
+void install_console_hooks(ConsoleSession& session) {
+  install_console_poll(session);
   install_bin_book_probe();
 }
 
-int engine_main(int argc, char** argv) {
+namespace {
+
+// The hooks that point into the session are taken down when it ends,
+// however it ends: the output unfiltered, the generator's poll a no-op.
+struct HookScope {
+  ~HookScope() {
+    set_output_filter(nullptr);
+    poll_hook = no_poll;
+  }
+};
+
+}  // namespace
+
+ConsoleEnd run_console(ConsoleSession& session, int argc, char** argv) {
   for (int& v : null_move_made) v = 0;
-  const int status = read_command_line(argc, argv);
-  if (status != kKeepPlaying) return status;
-  if (board_mode) {
-    start_board_mode();
+  const int status = read_command_line(argc, argv, &session.board_mode);
+  if (status != kKeepPlaying) return {FrontEnd::Console, status, {}};
+  const HookScope hook_scope;
+  if (session.board_mode) {
+    start_board_mode(session);
     learning_file_quiet_when_missing = true;
   }
   init_zobrist();
@@ -243,23 +257,24 @@ int engine_main(int argc, char** argv) {
   // ends its engine with "quit" and SIGTERM at once gets the record all the
   // same: the signal ends the input, and the end of input quits through the
   // same path as "quit".
-  if (board_mode) end_input_on_interrupt();
+  if (session.board_mode) end_input_on_interrupt();
   else std::signal(SIGINT, SIG_IGN);
   end_input_on_termination();
-  install_driver_hooks();
+  install_console_hooks(session);
   for (;;) {
     try {
-      game_start();
-      game_loop();
-      return 0;
+      const FrontEnd next = game_start(session);
+      if (next != FrontEnd::Console) return {next, 0, {}};
+      game_loop(session);
+      return {FrontEnd::Console, 0, {}};
     } catch (const RestartGame&) {
       // "new" may come from inside a ponder search: the search path it left
       // is dropped by the game start's reset.
       continue;
     } catch (const ExitProcess& e) {
-      return e.status;
-    } catch (const HandOver& h) {
-      return xboard1_entry != nullptr ? xboard1_entry(h.lines) : 0;
+      return {FrontEnd::Console, e.status, {}};
+    } catch (HandOver& h) {
+      return {FrontEnd::Xboard1, 0, std::move(h.lines)};
     }
   }
 }

@@ -1,40 +1,40 @@
-// Program entry, the game start and the game loop: the engine's move, the
-// search on the opponent's time and the opponent's move, until the game ends.
+// Program entry of the console, the game start and the game loop: the
+// engine's move, the search on the opponent's time and the opponent's move,
+// until the game ends.
 #pragma once
 #include <string>
 #include <vector>
 
+#include "console/commands.h"
+#include "console/session.h"
+
 namespace tamsin {
 
 // Thrown to leave the game in progress: "new" and result lines restart the
-// game sequence; "exit", "quit" and the end of input end the process.
+// game sequence; "exit", "quit" and the end of input end the console.
 struct RestartGame {};
 struct ExitProcess {
   int status;
 };
 
-int engine_main(int argc, char** argv);
+// How the console's session ended: with an exit status, or by handing the
+// rest of the session to another front end (the handshake has read the line
+// that names it).
+struct ConsoleEnd {
+  FrontEnd next = FrontEnd::Console;
+  int status = 0;  // the exit status when next is FrontEnd::Console
+  // For FrontEnd::Xboard1: the game so far as the protocol session's
+  // command lines.
+  std::vector<std::string> lines;
+};
 
-// The console driver's own per-game state (installed as front_end_reset):
-// the prediction, the take-back state and the poll counter.
-void reset_driver_state();
+// Reads the command line and plays games on standard input and output
+// until the session ends or another front end takes it over.
+ConsoleEnd run_console(ConsoleSession& session, int argc, char** argv);
 
-// Installs the hooks the lower layers call up through: the parser's command
-// words, the quiet generator's clock and input poll, and the driver's part of
-// the per-game reset.
-void install_driver_hooks();
-
-// Run instead of the console when the process's first line is "uci"; returns
-// the exit status. The program entry installs it (nullptr: "uci" is read as
-// any other line).
-using ProtocolEntry = int (*)();
-extern ProtocolEntry uci_entry;
-// Run instead of the rest of the handshake on a line "protover N" with N >= 2
-// (xboard protocol 2); installed by the program entry like uci_entry.
-extern ProtocolEntry xboard2_entry;
-// Run with the game so far as command lines when the old subset hands the
-// game over (console/hand_over.h); installed by the program entry.
-using HandOverEntry = int (*)(const std::vector<std::string>& lines);
-extern HandOverEntry xboard1_entry;
+// Installs the hook the lower layers call up through, for `session`: the
+// quiet generator's clock and input poll. (The parser's command words go
+// to the handler the console passes with each line.)
+void install_console_hooks(ConsoleSession& session);
 
 }  // namespace tamsin

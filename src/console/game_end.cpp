@@ -10,8 +10,6 @@
 
 namespace tamsin {
 
-bool opponent_moved_first = false;
-
 // A position no sequence of legal moves can win for either side: bare kings,
 // king and one minor piece against a bare king, or one bishop each on squares
 // of the same colour.
@@ -25,11 +23,11 @@ bool dead_position() {
   return minors == 2 && m.of[E_BISHOP] == 1 && m.of[O_BISHOP] == 1 && m.engine_bishop_colours == m.opp_bishop_colours;
 }
 
-void take_back_pair() {
+void take_back_pair(ConsoleSession& session) {
   // The entry before the last must be a position with the opponent to move:
   // after an earlier engine move, or the start position when the opponent
   // moved first. Entries the handshake added for other lines do not count.
-  const int first_undoable = opponent_moved_first ? 1 : 2;
+  const int first_undoable = session.game.opponent_moved_first ? 1 : 2;
   if (history_count < 2 || move_number < first_undoable) {
     out("couldn't undo a move - at start of game\n");
     return;
@@ -42,7 +40,7 @@ void take_back_pair() {
   clear_opp_move_text(move_number);
   en_passant_square = 0;  // the position after the earlier move is all the history keeps
   list_replies();
-  take_console_view(ConsoleView::TakenBack);
+  take_console_view(session, ConsoleView::TakenBack);
 }
 
 }  // namespace tamsin

@@ -2,12 +2,10 @@
 // by material the engine claims) and the take-back of a move pair.
 #pragma once
 
+#include "console/session.h"
+
 namespace tamsin {
 
-// Set when the opponent's first move was read in the pre-game handshake, so
-// the position before the engine's first move (the opponent to move) is in
-// the position history. Per game.
-extern bool opponent_moved_first;
 
 // True when neither side can ever mate: bare kings, king and one minor piece
 // against a bare king, or one bishop each on squares of the same colour.
@@ -15,6 +13,6 @@ bool dead_position();
 // Restores the position after the engine's previous move (one move pair
 // back); the two moves leave the record. Prints a message instead at the
 // start of the game.
-void take_back_pair();
+void take_back_pair(ConsoleSession& session);
 
 }  // namespace tamsin

@@ -12,21 +12,11 @@
 
 namespace tamsin {
 
-namespace {
-
-// The process's last "level" line: the old subset keeps only what it read
-// from it, and a base such as "0:06" is not among that.
-std::string level_line;
-
-}  // namespace
-
 bool hands_over(const char* line) { return std::strcmp(line, "force") == 0; }
 
-void remember_level(const char* line) { level_line = line; }
-
-std::vector<std::string> game_as_command_lines() {
+std::vector<std::string> game_as_command_lines(const ConsoleSession& session) {
   std::vector<std::string> lines;
-  if (!level_line.empty()) lines.push_back(level_line);
+  if (!session.level_line.empty()) lines.push_back(session.level_line);
   lines.push_back(pondering_enabled == 1 ? "hard" : "easy");
   lines.push_back("post");  // the old subset shows its thinking always
   if (clock_given == 1) lines.push_back("time " + std::to_string(std::llround(time_left * 100.0)));

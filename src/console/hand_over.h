@@ -5,10 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "console/session.h"
+
 namespace tamsin {
 
 // Thrown where the old subset reads a line that hands the game over; the
-// program entry catches it and runs the protocol session with the lines.
+// console's entry catches it and hands the session, with the lines, to the
+// protocol session.
 struct HandOver {
   std::vector<std::string> lines;
 };
@@ -16,11 +19,8 @@ struct HandOver {
 // Whether the line is one the old subset hands the game over at.
 bool hands_over(const char* line);
 
-// The game as command lines: the level, the clock and pondering settings,
-// "force", then every move played in coordinates.
-std::vector<std::string> game_as_command_lines();
-
-// Remembers the last "level" line read, for game_as_command_lines.
-void remember_level(const char* line);
+// The game as command lines: the session's last level line, the clock and
+// pondering settings, "force", then every move played in coordinates.
+std::vector<std::string> game_as_command_lines(const ConsoleSession& session);
 
 }  // namespace tamsin

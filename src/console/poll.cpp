@@ -9,6 +9,7 @@
 #include "console/predict.h"
 #include "console/record.h"
 #include "io/io.h"
+#include "movegen/generate.h"
 #include "movegen/replies.h"
 #include "search/ordering.h"
 #include "search/search_state.h"
@@ -27,7 +28,7 @@ namespace {
 
 // The prediction came true: from here on the running search is the search
 // for the engine's next move, on its own clock.
-void prediction_confirmed() {
+void prediction_confirmed(Prediction& pred) {
   ++move_number;
   pondering = 0;
   const int64_t seconds = (clock_ms() - clock_mark) / 1000;
@@ -40,13 +41,25 @@ void prediction_confirmed() {
   node_count = 0;
   out("0 0 0 0 ?\n");
   elapsed = 0.0;
-  pred_from = pv_from[1][1];
-  pred_to = pv_to[1][1];
+  pred.from = pv_from[1][1];
+  pred.to = pv_to[1][1];
 }
+
+// The session whose poll the generator's hook runs: the one process-wide
+// link from the search's plain-function hook to the console session.
+ConsoleSession* polled_session = nullptr;
+
+void poll_polled_session() { poll_input(*polled_session); }
 
 }  // namespace
 
-void poll_input() {
+void install_console_poll(ConsoleSession& session) {
+  polled_session = &session;
+  poll_hook = poll_polled_session;
+}
+
+void poll_input(ConsoleSession& session) {
+  Prediction& pred = session.game.prediction;
   if (pondering == 0) {
     account_time();
     return;
@@ -57,15 +70,15 @@ void poll_input() {
   // the parser executes the commands among them right here.
   for (;;) {
     read_line_or_quit(line, sizeof line);
-    if (line[0] == '\0' && pred_from != 0 && expected_reply_shown()) {
-      std::snprintf(line, sizeof line, "%s", move_to_text(pred_from, pred_to));
+    if (line[0] == '\0' && pred.from != 0 && expected_reply_shown(session)) {
+      std::snprintf(line, sizeof line, "%s", move_to_text(pred.from, pred.to));
       out("You're playing %s? Ok..\n", line);
     }
     if (is_take_back_word(line)) {
       stop_search = STOP_TAKE_BACK;
       return;
     }
-    if (read_console_line_in_game(line)) {
+    if (read_console_line_in_game(session, line)) {
       // Resigned or drawn while the engine pondered: the take-back asked for
       // in the ended game is made once the search has ended.
       stop_search = STOP_TAKE_BACK;
@@ -75,9 +88,9 @@ void poll_input() {
   }
   // move_number is one above the engine's last move while pondering.
   store_opp_move_text(move_number - 1);
-  if (input_from == pred_from && input_to == pred_to && opp_promo_piece == O_QUEEN) {
-    console_opponent_move(pred_from, pred_to);
-    prediction_confirmed();
+  if (input_from == pred.from && input_to == pred.to && opp_promo_piece == O_QUEEN) {
+    console_opponent_move(session, pred.from, pred.to);
+    prediction_confirmed(pred);
     return;
   }
   // Another reply: the game loop takes the prediction back and plays it.

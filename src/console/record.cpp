@@ -1,12 +1,13 @@
 #include "console/record.h"
 
 #include <cstdio>
+#include <string>
 
 #include "core/board.h"
 #include "core/notation.h"
 #include "console/game.h"
 #include "io/io.h"
-#include "io/replacing_file.h"
+#include "engine/record.h"
 
 namespace tamsin {
 
@@ -34,21 +35,17 @@ int record_last_line() {
 }
 
 bool write_record(const char* path) {
-  ReplacingFile file(path);
-  if (!file.is_open()) return false;
-  std::FILE* f = file.get();
   const bool white = engine_colour == WHITE;
-  bool ok = std::fprintf(f, "[Event \"\"]\n[Site  \"\"]\n[Date \"\"]\n") > 0;
-  if (white) ok = ok && std::fprintf(f, "[White \"Tamsin v%s\"]\n[Black \"\"]\n", kVersionText) > 0;
-  else ok = ok && std::fprintf(f, "[White \"\"]\n[Black \"Tamsin v%s\"]\n", kVersionText) > 0;
-  ok = ok && std::fprintf(f, "[Result \"\"]\n") > 0;
+  std::string moves;
   const int last = record_last_line();
-  for (int n = 1; ok && n <= last; ++n) {
+  for (int n = 1; n <= last; ++n) {
     const char* w = white ? engine_move_text[n] : opp_move_text[n];
     const char* b = white ? opp_move_text[n] : engine_move_text[n];
-    ok = std::fprintf(f, "%d. %.8s %.8s\n", n, w, b) > 0;
+    char line[48];
+    std::snprintf(line, sizeof line, "%d. %.8s %.8s\n", n, w, b);
+    moves += line;
   }
-  return ok && file.commit();
+  return write_record_file(path, white, "", moves);
 }
 
 void write_record_and_exit() {

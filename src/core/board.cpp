@@ -209,9 +209,4 @@ void classify_endgame() {
   if ((m.of[E_QUEEN] > 0 && m.of[O_QUEEN] > 0) || engine_minor_major > 3 || opp_minor_major > 3) endgame_rules = 0;
 }
 
-int internal_square(int real_file, int real_rank) {
-  const int real = 10 * (real_rank + 1) + real_file;
-  return engine_colour == BLACK ? 119 - real : real;
-}
-
 }  // namespace tamsin

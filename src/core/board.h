@@ -89,8 +89,4 @@ void apply_move(int from, int to);
 int scale_material();
 void classify_endgame();
 
-// Internal square from real file (1..8, a=1) and real rank (1..8) for the
-// current engine colour.
-int internal_square(int real_file, int real_rank);
-
 }  // namespace tamsin

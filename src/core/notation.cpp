@@ -16,7 +16,6 @@ int32_t en_passant_square;
 char move_text[5];
 
 void ignore_command(const char*, char*) {}
-CommandHandler command_handler = ignore_command;
 
 namespace {
 
@@ -87,7 +86,7 @@ const char* move_to_text(int from, int to) {
   return move_text;
 }
 
-void parse_move(char* text, int32_t* out_from, int32_t* out_to) {
+void parse_move(char* text, int32_t* out_from, int32_t* out_to, const CommandHandler& handler) {
   // 1. Leading spaces.
   while (*text == ' ') ++text;
 
@@ -95,7 +94,7 @@ void parse_move(char* text, int32_t* out_from, int32_t* out_to) {
   //    handler; "help" ends the parse; the others go on as a move text.
   for (const CommandWord& c : kCommandWords) {
     if (std::strncmp(text, c.word, c.length) != 0) continue;
-    command_handler(c.word, text);
+    handler(c.word, text);
     if (std::strcmp(c.word, "help") == 0) {
       *out_from = 0;
       *out_to = 0;

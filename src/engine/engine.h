@@ -32,6 +32,12 @@ const char* version_text();
 // the old game's record is written when the record is on; *record_failed,
 // when given, tells whether that write failed).
 int set_position(const rules::Position& start, std::span<const rules::Move> moves, bool* record_failed = nullptr);
+// The rule set_position follows: `start` and `moves` continue the game of
+// `game_start` and `game_moves` when the start is the same and the moves
+// keep all of the game's moves but at most its last two (a take-back, or
+// another reply than the one pondered on).
+bool continues_game(const rules::Position& game_start, std::span<const rules::Move> game_moves,
+                    const rules::Position& start, std::span<const rules::Move> moves);
 // Plays one more move; false (nothing changed) when it is not legal.
 bool play(rules::Move move);
 // Takes back the last move; false at the start of the game.

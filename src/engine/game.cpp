@@ -12,6 +12,7 @@
 #include "core/version.h"
 #include "core/position_history.h"
 #include "engine/engine.h"
+#include "engine/record.h"
 #include "engine/reset.h"
 #include "movegen/attack.h"
 #include "search/ordering.h"
@@ -37,39 +38,34 @@ bool same_position(const rules::Position& a, const rules::Position& b) {
   return rules::to_fen(a) == rules::to_fen(b);
 }
 
-// The same start, and the moves keep all of the game's moves but at most its
-// last two (a take-back, or another reply than the one pondered on).
-bool continues_game(const rules::Position& start, std::span<const rules::Move> moves) {
-  if (!same_position(start, game.start)) return false;
-  size_t shared = 0;
-  while (shared < moves.size() && shared < game.moves.size() && moves[shared] == game.moves[shared]) ++shared;
-  return shared + 2 >= game.moves.size();
-}
-
 }  // namespace
+
+bool continues_game(const rules::Position& game_start, std::span<const rules::Move> game_moves,
+                    const rules::Position& start, std::span<const rules::Move> moves) {
+  if (!same_position(start, game_start)) return false;
+  size_t shared = 0;
+  while (shared < moves.size() && shared < game_moves.size() && moves[shared] == game_moves[shared]) ++shared;
+  return shared + 2 >= game_moves.size();
+}
 
 void init() {
   static const bool keys_ready = (init_zobrist(), true);
   (void)keys_ready;
   init_tables();
   init_history_bonus();
-  command_handler = ignore_command;
 }
 
 const char* version_text() { return kVersionText; }
 
 void new_game() {
   reset_game_state();  // the book probes refilled: a search with the book off holds them at 0 while it runs
-  // The console's command words mean nothing to a protocol front end (the
-  // book reader goes through the move parser).
-  command_handler = ignore_command;
   read_learning();
   for (int i = 0; i < MAX_PLY; ++i) killer_from[i] = killer_to[i] = 0;
   game = Game{};
 }
 
 int set_position(const rules::Position& start, std::span<const rules::Move> moves, bool* record_failed) {
-  if (!continues_game(start, moves)) {
+  if (!continues_game(game.start, game.moves, start, moves)) {
     const bool written = write_game_record();
     if (record_failed != nullptr) *record_failed = !written;
     new_game();
@@ -121,29 +117,21 @@ bool learning_file() { return learning_file_enabled; }
 
 bool write_game_record(const char* path) {
   if (!record_on || game.moves.empty()) return true;
-  ReplacingFile file(path);
-  if (!file.is_open()) return false;
-  std::FILE* f = file.get();
-  std::fprintf(f, "[Event \"\"]\n[Site  \"\"]\n[Date \"\"]\n");
-  // The engine's colour: the side it was last to play for.
-  if (engine_colour == WHITE) std::fprintf(f, "[White \"Tamsin v%s\"]\n[Black \"\"]\n", kVersionText);
-  else std::fprintf(f, "[White \"\"]\n[Black \"Tamsin v%s\"]\n", kVersionText);
-  std::fprintf(f, "[Result \"\"]\n");
-  const std::string start_fen = rules::to_fen(game.start);
-  if (!same_position(game.start, rules::start_position()))
-    std::fprintf(f, "[SetUp \"1\"]\n[FEN \"%s\"]\n", start_fen.c_str());
+  std::string moves;
   rules::Position pos = game.start;
   int number = pos.fullmove;
-  if (pos.side == 1) std::fprintf(f, "%d. ...", number);
+  if (pos.side == 1) moves += std::to_string(number) + ". ...";
   for (const rules::Move& m : game.moves) {
     const std::string text = rules::move_to_uci(m);
-    if (pos.side == 0) std::fprintf(f, "%d. %s", number, text.c_str());
-    else std::fprintf(f, " %s\n", text.c_str());
+    if (pos.side == 0) moves += std::to_string(number) + ". " + text;
+    else moves += " " + text + "\n";
     if (pos.side == 1) ++number;
     rules::make_move(pos, m);
   }
-  if (pos.side == 1) std::fprintf(f, "\n");
-  return file.commit();
+  if (pos.side == 1) moves += "\n";
+  // The engine's colour: the side it was last to play for.
+  const bool set_up = !same_position(game.start, rules::start_position());
+  return write_record_file(path, engine_colour == WHITE, set_up ? rules::to_fen(game.start) : "", moves);
 }
 
 }  // namespace tamsin::engine

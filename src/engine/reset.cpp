@@ -13,9 +13,6 @@
 
 namespace tamsin {
 
-void no_front_end_reset() {}
-FrontEndReset front_end_reset = no_front_end_reset;
-
 void reset_game_state() {
   move_number = 0;
   en_passant_square = 0;
@@ -34,7 +31,6 @@ void reset_game_state() {
 #if TAMSIN_DEBUG_CHECKS
   debug_promoted_pawns = Key{};
 #endif
-  front_end_reset();
 }
 
 }  // namespace tamsin

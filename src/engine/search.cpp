@@ -61,11 +61,11 @@ bool last_search_on_engine_board = false;
 // Moves to mate from an engine score: a king capture at ply q scores
 // 10000 - 7q for the engine and 7q - 20000 against it.
 int mate_moves(int score) {
-  if (score > 8000) {
+  if (score > MATE_SCORE_THRESHOLD) {
     const int q = (ENGINE_WIN_SCORE - score) / MATE_PLY_STEP;
     return std::max(1, (q - 1) / 2);
   }
-  if (score < -8000 && score >= ENGINE_LOSS_SCORE) {
+  if (score < -MATE_SCORE_THRESHOLD && score >= ENGINE_LOSS_SCORE) {
     const int q = (score - ENGINE_LOSS_SCORE) / MATE_PLY_STEP;
     return -std::max(1, (q - 2) / 2);
   }
@@ -159,7 +159,7 @@ Report make_report(int depth, int score, const int32_t* from_row, const int32_t*
   rules::Position pos = run.root;
   for (int k = 0; k < 63 && from_row[k] != 0 && report.pv_length < 64; ++k) {
     rules::Move m;
-    if (!detail::engine_move_to_rules(pos, from_row[k], to_row[k], &m)) break;
+    if (!engine_move_to_rules(pos, from_row[k], to_row[k], &m)) break;
     report.pv[report.pv_length++] = m;
     rules::make_move(pos, m);
   }
@@ -212,9 +212,9 @@ bool allowed_move(rules::Move m) {
 // Keeps the root moves the caller allows at the front of the root list.
 int seam_root_filter(int end) {
   int kept = 127;
-  for (int i = 128; i <= end; ++i) {
+  for (int i = ROOT_BLOCK; i <= end; ++i) {
     rules::Move m;
-    if (!detail::engine_move_to_rules(run.root, move_from[i], move_to[i], &m) || !allowed_move(m)) continue;
+    if (!engine_move_to_rules(run.root, move_from[i], move_to[i], &m) || !allowed_move(m)) continue;
     ++kept;
     std::swap(move_from[kept], move_from[i]);
     std::swap(move_to[kept], move_to[i]);
@@ -229,9 +229,9 @@ int seam_root_filter(int end) {
 rules::Move choose_result_move(const rules::Move* legal, int count, bool engine_board) {
   rules::Move m;
   if (engine_board) {
-    if (detail::engine_move_to_rules(run.root, chosen_from, chosen_to, &m) && allowed_move(m)) return m;
-    for (int i = 128; i <= move_end; ++i)
-      if (detail::engine_move_to_rules(run.root, move_from[i], move_to[i], &m) && allowed_move(m)) return m;
+    if (engine_move_to_rules(run.root, chosen_from, chosen_to, &m) && allowed_move(m)) return m;
+    for (int i = ROOT_BLOCK; i <= move_end; ++i)
+      if (engine_move_to_rules(run.root, move_from[i], move_to[i], &m) && allowed_move(m)) return m;
   }
   for (int i = 0; i < count; ++i)
     if (allowed_move(legal[i])) return legal[i];
@@ -324,12 +324,12 @@ Result search(const Limits& limits, const Hooks& hooks) {
   result.score = run.score;
   result.nodes = engine_board ? node_count : 0;
   // Only a book hit ends think with two or more moves and no iteration.
-  result.from_book = engine_board && run.reports == 0 && move_end > 128 && book_count >= 3;
+  result.from_book = engine_board && run.reports == 0 && move_end > ROOT_BLOCK && book_count >= 3;
   if (engine_board && pv_from[1][0] == chosen_from && pv_to[1][0] == chosen_to && run.reports > 0) {
     rules::Position after = root;
     rules::make_move(after, result.best);
     rules::Move reply;
-    if (detail::engine_move_to_rules(after, pv_from[1][1], pv_to[1][1], &reply)) {
+    if (engine_move_to_rules(after, pv_from[1][1], pv_to[1][1], &reply)) {
       result.has_ponder = true;
       result.ponder = reply;
     }
@@ -343,7 +343,7 @@ int64_t clock_now_ms() { return clock_ms(); }
 
 bool current_root_move(CurrentMove* out) {
   if (run.current_number == 0) return false;
-  if (!detail::engine_move_to_rules(run.root, run.current_from, run.current_to, &out->move)) return false;
+  if (!engine_move_to_rules(run.root, run.current_from, run.current_to, &out->move)) return false;
   out->number = run.current_number;
   out->depth = run.current_depth;
   out->time_ms = clock_ms() - run.start_ms;

@@ -16,12 +16,12 @@ const char* error_prefix = "";
 // Bytes read from the input but not yet handed out as lines.
 LineBuffer pending;
 
-OutputFilter output_filter = nullptr;
+OutputFilter* output_filter = nullptr;
 
 // Formats into a buffer on the stack; a longer text (a FEN or a word echoed
 // back whole) is formatted again into one of its own size, so that every
 // line reaches the output whole, its newline included.
-void vwrite(io_system::Stream stream, const char* fmt, va_list ap, OutputFilter keep) {
+void vwrite(io_system::Stream stream, const char* fmt, va_list ap, OutputFilter* filter) {
   char buf[4096];
   va_list again;
   va_copy(again, ap);
@@ -38,7 +38,7 @@ void vwrite(io_system::Stream stream, const char* fmt, va_list ap, OutputFilter 
     text = longer.data();
   }
   va_end(again);
-  if (keep != nullptr && !keep(text)) return;
+  if (filter != nullptr && !filter->keeps(text)) return;
   io_system::write_all(stream, text, static_cast<size_t>(n));
 }
 
@@ -94,7 +94,7 @@ void err(const char* fmt, ...) {
 
 void set_error_prefix(const char* prefix) { error_prefix = prefix; }
 
-void set_output_filter(OutputFilter keep) { output_filter = keep; }
+void set_output_filter(OutputFilter* filter) { output_filter = filter; }
 
 void set_io_fds(int new_in, int new_out, int new_err) {
   io_system::redirect(new_in, new_out, new_err);

@@ -47,8 +47,15 @@ void set_error_prefix(const char* prefix);
 
 // When a filter is set, out() writes only the texts it keeps (one text per
 // call); nullptr, the default, writes everything. err() is never filtered.
-using OutputFilter = bool (*)(const char* text);
-void set_output_filter(OutputFilter keep);
+// The filter belongs to the front end that sets it and must outlive its use.
+class OutputFilter {
+ public:
+  virtual bool keeps(const char* text) = 0;
+
+ protected:
+  ~OutputFilter() = default;
+};
+void set_output_filter(OutputFilter* filter);
 
 // From now on a termination request (SIGTERM) ends the input once the lines
 // already sent are read, so the front end quits as at the end of input and

@@ -10,6 +10,8 @@ namespace tamsin {
 
 constexpr int MAX_PLY = 64;
 constexpr int BLOCK_SIZE = 128;
+// The root's moves: the block of ply 1, from slot ROOT_BLOCK to move_end.
+constexpr int ROOT_BLOCK = 1 * BLOCK_SIZE;
 constexpr int MOVE_STORE_SIZE = MAX_PLY * BLOCK_SIZE;
 constexpr int PROMOTION_PUSH_SCORE = 26900;
 

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "io/number_text.h"
+
 namespace tamsin::rules {
 
 namespace {
@@ -169,14 +171,11 @@ uint64_t mix(uint64_t x) {
   return x ^ (x >> 31);
 }
 
+// A FEN counter: at most six digits, no sign.
 bool parse_number(std::string_view text, int* out) {
-  if (text.empty() || text.size() > 6) return false;
-  int v = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    v = v * 10 + (c - '0');
-  }
-  *out = v;
+  int64_t v = 0;
+  if (text.empty() || text.size() > 6 || text[0] < '0' || text[0] > '9' || !parse_whole_number(text, &v)) return false;
+  *out = static_cast<int>(v);
   return true;
 }
 
@@ -280,7 +279,7 @@ uint64_t position_key(const Position& pos) {
   return key;
 }
 
-bool parse_fen(std::string_view fen, Position* out, std::string* error) {
+bool parse_fen(std::string_view fen, Position* out, std::string* error, FenCheck check) {
   auto fail = [&](const char* why) {
     if (error) *error = why;
     return false;
@@ -326,7 +325,7 @@ bool parse_fen(std::string_view fen, Position* out, std::string* error) {
   if (count > 2 && fields[2] != "-") {
     for (char c : fields[2]) {
       const char* p = std::strchr("KQkq", c);
-      if (c == '\0' || p == nullptr) return fail("bad castling field");
+      if (c == '\0' || p == nullptr || (pos.castling & (1 << (p - "KQkq"))) != 0) return fail("bad castling field");
       pos.castling |= 1 << (p - "KQkq");
     }
   }
@@ -340,6 +339,17 @@ bool parse_fen(std::string_view fen, Position* out, std::string* error) {
     pos.fullmove = 1;
   }
 
+  if (!settle_position(&pos, error, check)) return false;
+  *out = pos;
+  return true;
+}
+
+bool settle_position(Position* out, std::string* error, FenCheck check) {
+  auto fail = [&](const char* why) {
+    if (error) *error = why;
+    return false;
+  };
+  Position& pos = *out;
   int kings[2] = {0, 0};
   for (int sq = 0; sq < 64; ++sq) {
     const int p = pos.sq[sq];
@@ -348,7 +358,7 @@ bool parse_fen(std::string_view fen, Position* out, std::string* error) {
   }
   if (kings[0] != 1 || kings[1] != 1) return fail("each side needs exactly one king");
   const int other_king = king_square(pos, 1 - pos.side);
-  if (attacked(pos, other_king, pos.side)) return fail("the side not to move is in check");
+  if (check == FenCheck::Legal && attacked(pos, other_king, pos.side)) return fail("the side not to move is in check");
 
   // Rights without the pieces at home, and an en-passant square no double
   // step can have left, mean nothing: drop them.
@@ -366,7 +376,6 @@ bool parse_fen(std::string_view fen, Position* out, std::string* error) {
     if (!right_rank || pos.sq[pawn_sq] != make_piece(mover, PAWN) || pos.sq[pos.ep] != 0 || pos.sq[from_sq] != 0)
       pos.ep = -1;
   }
-  *out = pos;
   return true;
 }
 

@@ -57,8 +57,17 @@ Position start_position();
 // not to move in check. Castling rights without the king and rook at home
 // and an en-passant square that no double step can have produced are
 // dropped rather than refused, as GUIs send such FENs.
-bool parse_fen(std::string_view fen, Position* out, std::string* error);
+// With FenCheck::KingMayBeTaken the side not to move may stand in check (a
+// position where the king can be taken: the engine's own tests and tools
+// set such positions up, and its search must survive them).
+enum class FenCheck { Legal, KingMayBeTaken };
+bool parse_fen(std::string_view fen, Position* out, std::string* error, FenCheck check = FenCheck::Legal);
 std::string to_fen(const Position& pos);
+// The checks and clean-up of parse_fen for a position built otherwise: false
+// (the reason in *error) when it is refused, else the rights and the
+// en-passant square that mean nothing are dropped. *pos may be changed
+// when it is refused.
+bool settle_position(Position* pos, std::string* error, FenCheck check = FenCheck::Legal);
 
 // Fills `out` (room for MAX_MOVES) with the legal moves; returns their count.
 int legal_moves(const Position& pos, Move* out);

@@ -80,7 +80,7 @@ int root_one_ply_search() {
   int best = -SCORE_INFINITY;
   // The evaluation uses the fill indices as counters: keep the list end.
   const int end = move_end;
-  for (int f = 128; f <= end; ++f) {
+  for (int f = ROOT_BLOCK; f <= end; ++f) {
     TAMSIN_SNAPSHOT(before);
     const RootMove m = make_root_move(f);
     const int score = evaluate(hash_key.lo, hash_key.hi, pawn_key.lo, pawn_key.hi) + material_value[m.captured()];
@@ -95,9 +95,9 @@ int root_one_ply_search() {
     TAMSIN_CHECK_RESTORED(before, "root move (one ply)");
     move_score[f] = score;
   }
-  for (int f = 128; f <= end; ++f)
+  for (int f = ROOT_BLOCK; f <= end; ++f)
     if (is_killer_move(f, 1)) move_score[f] += 1000;
-  sort_moves(128, end);
+  sort_moves(ROOT_BLOCK, end);
   move_end = end;
   return best;
 }
@@ -181,7 +181,7 @@ int root_search(int alpha, int beta, int first) {
   for (int f = first; f <= end; ++f)
     if (is_killer_move(f, 1)) move_score[f] = max_nodes + 1;
   sort_moves(first, end);
-  if (first == 128) {
+  if (first == ROOT_BLOCK) {
     if (depth_limit > 3 && stop_search == STOP_NONE) learn_store_root(alpha, killer_from[1], killer_to[1]);
     best_move_to_front(end);
   } else {
@@ -220,12 +220,12 @@ void search_root_lines(int best, int end, bool search_more) {
   if (!search_more) return;
   const int32_t best_from = killer_from[1], best_to = killer_to[1];
   // The first line's move to the front, where the later lines leave it.
-  for (int i = 128; i <= end; ++i)
-    if (move_from[i] == root_lines[0].from[0] && move_to[i] == root_lines[0].to[0]) swap_slots(i, 128);
-  for (int k = 1; k < root_line_target && 128 + k <= end; ++k) {
+  for (int i = ROOT_BLOCK; i <= end; ++i)
+    if (move_from[i] == root_lines[0].from[0] && move_to[i] == root_lines[0].to[0]) swap_slots(i, ROOT_BLOCK);
+  for (int k = 1; k < root_line_target && ROOT_BLOCK + k <= end; ++k) {
     pv_from[1][0] = pv_to[1][0] = 0;
     move_end = end;
-    const int score = root_search(-SCORE_INFINITY, SCORE_INFINITY, 128 + k);
+    const int score = root_search(-SCORE_INFINITY, SCORE_INFINITY, ROOT_BLOCK + k);
     if (stop_search || pv_from[1][0] == 0) break;
     keep_line(root_lines[k], score);
     root_line_count = k + 1;

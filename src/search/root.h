@@ -43,7 +43,7 @@ int root_one_ply_search();
 // Searches the root list's slots first..move_end (first > 128 only for the
 // lines after the first) in the window (alpha, beta); the best of them ends
 // in slot `first`, its line in pv_from[1].
-int root_search(int alpha, int beta, int first = 128);
+int root_search(int alpha, int beta, int first = ROOT_BLOCK);
 // After the first line's search of an iteration (its score `best`, its line
 // in pv_from[1]; the root list in slots 128..end): keeps it as line 1 and,
 // when `search_more`, searches each further line with the full window. The

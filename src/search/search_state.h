@@ -11,6 +11,9 @@ namespace tamsin {
 constexpr int ENGINE_WIN_SCORE = 10000;    // an engine node at ply q that can take the king: 10000 - 7q
 constexpr int ENGINE_LOSS_SCORE = -20000;  // an opponent node at ply q that can take the king: 7q - 20000
 constexpr int MATE_PLY_STEP = 7;
+// Scores beyond this, either way, are forced mates (a king capture within
+// the search's plies), never material.
+constexpr int MATE_SCORE_THRESHOLD = 8000;
 constexpr int SCORE_INFINITY = 32000;      // the widest window bound
 constexpr int MAX_SEARCH_PLY = 60;         // a node called from a ply above this returns at once
 

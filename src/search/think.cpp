@@ -34,7 +34,7 @@ bool next_to(int a, int b) {
 // Marks every pseudo-legal root move that leaves the engine's king attacked
 // or puts it next to the opponent's king with -32000.
 void mark_illegal_root_moves(int root_material) {
-  for (int i = 128; i <= move_end; ++i) {
+  for (int i = ROOT_BLOCK; i <= move_end; ++i) {
     // A board-only make: list, king square and cells, no keys.
     MoveRecord r;
     make_move<EngineNode, MakeForm::Bare>(move_from[i], move_to[i], r);
@@ -107,11 +107,11 @@ void think() {
   generate_engine_moves();
   depth_limit = 1;
 
-  if (move_end >= 128) pawn_key = saved_pawn;
+  if (move_end >= ROOT_BLOCK) pawn_key = saved_pawn;
   mark_illegal_root_moves(root_material);
   int end = add_castling_moves(move_end, root_material);
-  sort_moves(128, end);
-  for (int i = 128; i <= end; ++i) {
+  sort_moves(ROOT_BLOCK, end);
+  for (int i = ROOT_BLOCK; i <= end; ++i) {
     if (move_score[i] == -SCORE_INFINITY) {
       end = i - 1;
       break;
@@ -129,14 +129,14 @@ void think() {
   if (legal == 1 && !pondering && !search_lone_move) {
     out("Only one move..making it straight away..\n");
     time_left += time_increment;
-    chosen_from = move_from[128];
-    chosen_to = move_to[128];
+    chosen_from = move_from[ROOT_BLOCK];
+    chosen_to = move_to[ROOT_BLOCK];
     return;
   }
   node_count = 0;
   if (!pondering && book_tries != 0 && (book_probe != nullptr ? book_probe() : probe_book())) {
     time_left = time_left + time_increment - 0.2;
-    for (int i = 128; i <= end; ++i)
+    for (int i = ROOT_BLOCK; i <= end; ++i)
       if (move_from[i] == chosen_from && move_to[i] == chosen_to) return;
   }
 
@@ -196,7 +196,7 @@ void think() {
     beta = score + 30;
     chosen_from = pv_from[1][0];
     chosen_to = pv_to[1][0];
-    if (!pondering && std::abs(score) > 8000) return;
+    if (!pondering && std::abs(score) > MATE_SCORE_THRESHOLD) return;
     if (d + 1 > 50 || d + 1 > think_depth_cap) return;
   }
 }

@@ -5,6 +5,7 @@
 
 #include "io/io.h"
 #include "io/number_text.h"
+#include "uci/limits.h"
 
 namespace tamsin::uci {
 
@@ -195,30 +196,11 @@ void Session::wait_for_release() {
 }
 
 void Session::go(const GoCommand& cmd, int64_t arrived_ms) {
-  const rules::Position& pos = engine::current_position();
-  engine::Limits limits;
-  const int64_t clock = pos.side == 0 ? cmd.wtime : cmd.btime;
-  if (clock >= 0) {
-    limits.time_left_ms = clock;
-    limits.increment_ms = std::max<int64_t>(0, pos.side == 0 ? cmd.winc : cmd.binc);
-    limits.moves_to_go = cmd.moves_to_go;
-  }
-  limits.overhead_ms = move_overhead_ms_;
-  limits.move_time_ms = cmd.move_time;
-  limits.depth = depth_cap > 0 ? (cmd.depth > 0 ? std::min(cmd.depth, depth_cap) : depth_cap) : cmd.depth;
-  limits.nodes = cmd.nodes;
-  limits.mate = cmd.mate;
-  limits.lines = lines_;
-  limits.ponder = cmd.ponder;
-  limits.clock_start_ms = arrived_ms;
-  for (const std::string& text : cmd.search_moves) {
-    rules::Move m;
-    if (rules::parse_uci_move(pos, text, &m)) limits.search_moves.push_back(m);
-    else info_string("searchmoves: " + text + " is not a legal move; left out");
-  }
-  // "go infinite", "go ponder" and a bare "go" answer only after "stop"
-  // (or "ponderhit" for "go ponder").
-  const bool hold = cmd.infinite || cmd.ponder || cmd.unlimited();
+  const GoLimits go = go_limits(cmd, engine::current_position(), move_overhead_ms_, depth_cap, arrived_ms);
+  engine::Limits limits = go.limits;
+  limits.lines = lines_;  // the session's MultiPV option, not a word of "go"
+  for (const std::string& text : go.refused_moves) info_string("searchmoves: " + text + " is not a legal move; left out");
+  const bool hold = go.hold_best_move;
   // Analysis (a search without limits that is not pondering) searches in
   // book positions too: the GUI wants to see the lines, not the book's move.
   const bool analysis = hold && !cmd.ponder;

@@ -9,7 +9,8 @@ namespace tamsin::uci {
 int run() {
   engine::new_game();
   // The reader thread outlives this function (it ends with the process), so
-  // its queue is never destroyed.
+  // its queue is never destroyed. Process-wide as the input reader it is
+  // (and so still reachable when the leak check runs at exit).
   static LineQueue* input = new LineQueue;
   input->start_reader();
   Session session(*input);

@@ -306,8 +306,10 @@ void Session::set_side(int side) {
 }
 
 void Session::result(std::string_view) {
+  // The game's end is the one rule that keeps the engine from moving and
+  // from pondering (engine_to_move, may_ponder); a prediction held stays a
+  // prediction, for a take-back that reopens the game.
   game_over_ = true;
-  have_prediction_ = false;
   sync_engine_game();
   if (!engine::write_game_record("chess.txt")) out_line("# Couldn't write chess.txt\n");
   result_written_ = true;

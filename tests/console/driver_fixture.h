@@ -16,6 +16,7 @@
 #include "engine/reset.h"
 #include "core/position_history.h"
 #include "console/poll.h"
+#include "console/session.h"
 #include "io/io.h"
 #include "movegen/generate.h"
 #include "search/ordering.h"
@@ -31,7 +32,7 @@ class DriverFixture : public ::testing::Test {
     out_fd_ = ::open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     err_fd_ = ::open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     init_zobrist();
-    poll_hook = poll_input;
+    install_console_poll(session_);
     engine_colour = WHITE;
     init_tables();
     init_history_bonus();
@@ -39,6 +40,7 @@ class DriverFixture : public ::testing::Test {
   }
 
   void TearDown() override {
+    poll_hook = no_poll;
     set_io_fds(0, 1, 2);
     if (in_fd_ >= 0) ::close(in_fd_);
     ::close(out_fd_);
@@ -68,6 +70,7 @@ class DriverFixture : public ::testing::Test {
   std::string errors() const { return slurp(dir_ + "/stderr.txt"); }
   bool exists(const std::string& name) const { return ::access((dir_ + "/" + name).c_str(), F_OK) == 0; }
 
+  ConsoleSession session_;  // the console's own state, fresh for each test
   ScratchDir scratch_;
   std::string dir_;
   int in_fd_ = -1, out_fd_ = -1, err_fd_ = -1;

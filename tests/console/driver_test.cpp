@@ -28,20 +28,11 @@ namespace tamsin {
 namespace {
 using testing_support::DriverFixture;
 
-struct HandshakeTest : DriverFixture {
-  void SetUp() override {
-    DriverFixture::SetUp();
-    command_handler = driver_command;
-  }
-  void TearDown() override {
-    command_handler = ignore_command;
-    DriverFixture::TearDown();
-  }
-};
+struct HandshakeTest : DriverFixture {};
 
 TEST_F(HandshakeTest, LevelAndGoMakeTheEngineWhiteWithAConventionalClock) {
   feed("level 40 5 0\ngo\n");
-  pregame_handshake();
+  pregame_handshake(session_);
   EXPECT_EQ(moves_per_control, 40);
   EXPECT_EQ(minutes_per_control, 5);
   EXPECT_DOUBLE_EQ(time_left, 300.0);
@@ -78,19 +69,19 @@ TEST_F(HandshakeTest, LevelForms) {
 
 TEST_F(HandshakeTest, ColourWords) {
   feed("black\ngo\n");
-  pregame_handshake();
+  pregame_handshake(session_);
   EXPECT_EQ(engine_colour, BLACK);
   feed("go\n");
-  pregame_handshake();
+  pregame_handshake(session_);
   EXPECT_EQ(engine_colour, WHITE);
   feed("white\ngo\n");
-  pregame_handshake();
+  pregame_handshake(session_);
   EXPECT_EQ(engine_colour, WHITE);
 }
 
 TEST_F(HandshakeTest, FirstMoveOfTheOpponentAndTheHistoryEntries) {
-  feed("xboard\nprotover 2\nnonsense\ne2e4\n");
-  pregame_handshake();
+  feed("xboard\nprotover 1\nnonsense\ne2e4\n");
+  pregame_handshake(session_);
   EXPECT_EQ(engine_colour, BLACK);
   EXPECT_EQ(history_count, 4);  // three unknown lines and the move line
   EXPECT_STREQ(opp_move_text[1], "e2e4");
@@ -98,10 +89,39 @@ TEST_F(HandshakeTest, FirstMoveOfTheOpponentAndTheHistoryEntries) {
   EXPECT_EQ(board[84], EMPTY);
 }
 
+TEST_F(HandshakeTest, TheHandshakeNamesTheFrontEndThatTakesOver) {
+  struct Case {
+    const char* input;
+    bool first_line_read;  // an earlier game of the session read the first line
+    FrontEnd next;
+    int lines_left;  // lines of the input the console did not read
+  };
+  const Case cases[] = {
+      {"uci\nisready\n", false, FrontEnd::Uci, 1},
+      {"uci\ngo\n", true, FrontEnd::Console, 0},  // "uci" after the first line is an unknown line
+      {"xboard\nuci\ngo\n", false, FrontEnd::Console, 0},
+      {"xboard\nprotover 2\nfeatures?\n", false, FrontEnd::Xboard2, 1},
+      {"xboard\nprotover 3\n", true, FrontEnd::Xboard2, 0},
+      {"xboard\nprotover 1\ngo\n", false, FrontEnd::Console, 0},
+      {"protover x\ngo\n", false, FrontEnd::Console, 0},
+  };
+  for (const Case& c : cases) {
+    session_ = ConsoleSession();
+    session_.first_line_read = c.first_line_read;
+    feed(c.input);
+    EXPECT_EQ(pregame_handshake(session_), c.next) << c.input;
+    EXPECT_TRUE(session_.first_line_read) << c.input;
+    int left = 0;
+    char line[LINE_SIZE];
+    while (read_input_line(line, sizeof line)) ++left;
+    EXPECT_EQ(left, c.lines_left) << c.input;
+  }
+}
+
 TEST_F(HandshakeTest, QuitEndsWithoutARecordAndExitWritesOne) {
   feed("quit\n");
   try {
-    pregame_handshake();
+    pregame_handshake(session_);
     FAIL() << "quit returned";
   } catch (const ExitProcess& e) {
     EXPECT_EQ(e.status, 0);
@@ -109,7 +129,7 @@ TEST_F(HandshakeTest, QuitEndsWithoutARecordAndExitWritesOne) {
   EXPECT_FALSE(exists("chess.txt"));
   feed("exit\n");
   try {
-    pregame_handshake();
+    pregame_handshake(session_);
     FAIL() << "exit returned";
   } catch (const ExitProcess& e) {
     EXPECT_EQ(e.status, 0);
@@ -120,35 +140,36 @@ TEST_F(HandshakeTest, QuitEndsWithoutARecordAndExitWritesOne) {
 
 TEST_F(HandshakeTest, EndOfInputActsAsQuit) {
   feed("level 40 5 0\n");
-  EXPECT_THROW(pregame_handshake(), ExitProcess);
+  EXPECT_THROW(pregame_handshake(session_), ExitProcess);
   EXPECT_FALSE(exists("chess.txt"));
 }
 
 TEST_F(HandshakeTest, NewRestarts) {
   feed("new\n");
-  EXPECT_THROW(pregame_handshake(), RestartGame);
+  EXPECT_THROW(pregame_handshake(session_), RestartGame);
 }
 
 TEST_F(HandshakeTest, TimeEasyHardAndHelpThroughTheParser) {
   engine_colour = WHITE;
   setup_position();
   list_replies();
+  const CommandHandler driver = [this](const char* word, char* text) { driver_command(session_, word, text); };
   char line[] = "time 500";
-  parse_move(line, &input_from, &input_to);
+  parse_move(line, &input_from, &input_to, driver);
   EXPECT_DOUBLE_EQ(time_left, 5.0);
   EXPECT_EQ(is_listed_reply(), 0);
   char bare[] = "time";
-  parse_move(bare, &input_from, &input_to);
+  parse_move(bare, &input_from, &input_to, driver);
   EXPECT_DOUBLE_EQ(time_left, 0.0);
   char easy[] = "easy";
-  parse_move(easy, &input_from, &input_to);
+  parse_move(easy, &input_from, &input_to, driver);
   EXPECT_EQ(pondering_enabled, 0);
   char hard[] = "hard";
-  parse_move(hard, &input_from, &input_to);
+  parse_move(hard, &input_from, &input_to, driver);
   EXPECT_EQ(pondering_enabled, 1);
   feed("");
   char help[] = "help";
-  parse_move(help, &input_from, &input_to);
+  parse_move(help, &input_from, &input_to, driver);
   EXPECT_EQ(input_from, 0);
   EXPECT_EQ(output(),
             "\nEnter moves in algebraic notation, e.g e2e4\nFor kingside castling, enter O-O\n"
@@ -371,7 +392,7 @@ TEST_F(DriverFixture, TakeBackAtTheStartOfTheGame) {
   record_position();
   feed("");
   move_number = 1;
-  take_back_pair();
+  take_back_pair(session_);
   EXPECT_EQ(output(), "couldn't undo a move - at start of game\n");
   EXPECT_EQ(move_number, 1);
 }

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/board.h"
-#include "core/fen.h"
+#include "engine/board_link.h"
 #include "core/notation.h"
 #include "movegen/replies.h"
 #include "console/commands.h"

@@ -10,7 +10,7 @@
 #include "book/book.h"
 #include "book/learn.h"
 #include "core/board.h"
-#include "core/fen.h"
+#include "engine/board_link.h"
 #include "core/notation.h"
 #include "movegen/replies.h"
 #include "console/commands.h"
@@ -31,9 +31,9 @@ namespace tamsin {
 namespace {
 
 struct PonderTest : testing_support::DriverFixture {
+  Prediction& pred_ = session_.game.prediction;
   void SetUp() override {
     DriverFixture::SetUp();
-    command_handler = driver_command;
     clear_history_table();
     tt_clear();
     for (int i = 0; i < LEARN_ENTRIES; ++i) learn_key[i] = learn_score[i] = learn_from[i] = learn_to[i] = learn_depth[i] = 0;
@@ -48,11 +48,10 @@ struct PonderTest : testing_support::DriverFixture {
     time_target = time_soft_limit = time_hard_limit = 1e9;
     elapsed = 0.0;
     clock_mark = clock_ms();
-    pred_from = pred_to = 0;
+    pred_.from = pred_.to = 0;
     input_from = input_to = 0;
   }
   void TearDown() override {
-    command_handler = ignore_command;
     pondering = 0;
     pondering_enabled = 1;
     DriverFixture::TearDown();
@@ -76,9 +75,7 @@ struct PonderTest : testing_support::DriverFixture {
     int32_t from = 0, to = 0;
     char buf[8];
     std::snprintf(buf, sizeof buf, "%s%s", text, "a1");
-    command_handler = ignore_command;
     parse_move(buf, &from, &to);
-    command_handler = driver_command;
     return from;
   }
   void clear_output() {
@@ -95,14 +92,14 @@ TEST_F(PonderTest, PredictionFromThePrincipalVariationIsPlayedAndTakenBack) {
   const std::string before = cells();
   pv_from[1][1] = sq("e7");
   pv_to[1][1] = sq("e5");
-  predict_reply();
+  predict_reply(pred_);
   EXPECT_EQ(output(), "Assumed e7e5\n\nPlease enter your move (or just enter to play e7e5)\n");
   EXPECT_EQ(board[sq("e5")], O_PAWN);
   EXPECT_EQ(board[sq("e7")], EMPTY);
   EXPECT_EQ(pondering, 1);
-  take_back_prediction();
+  take_back_prediction(pred_);
   EXPECT_EQ(cells(), before);
-  EXPECT_EQ(pred_from, sq("e7"));  // the prediction itself is kept
+  EXPECT_EQ(pred_.from, sq("e7"));  // the prediction itself is kept
 }
 
 TEST_F(PonderTest, NoPredictionWhileTheBookIsInUse) {
@@ -111,10 +108,10 @@ TEST_F(PonderTest, NoPredictionWhileTheBookIsInUse) {
   pv_from[1][1] = sq("e7");
   pv_to[1][1] = sq("e5");
   book_tries = 1;
-  predict_reply();
+  predict_reply(pred_);
   EXPECT_EQ(output(), "\nPlease enter your move (or just enter to play ?)\n");
   EXPECT_EQ(cells(), before);
-  EXPECT_EQ(pred_from, 0);
+  EXPECT_EQ(pred_.from, 0);
 }
 
 TEST_F(PonderTest, KingMoveAndPromotionAreRestored) {
@@ -136,12 +133,12 @@ TEST_F(PonderTest, KingMoveAndPromotionAreRestored) {
       const int king_before = opp_king_sq;
       pv_from[1][1] = sq(c.from);
       pv_to[1][1] = sq(c.to);
-      predict_reply();
+      predict_reply(pred_);
       EXPECT_EQ(board[sq(c.to)], c.on_to);
       if (c.on_to == O_KING) {
         EXPECT_EQ(opp_king_sq, sq(c.to));
       }
-      take_back_prediction();
+      take_back_prediction(pred_);
       EXPECT_EQ(cells(), before);
       EXPECT_EQ(opp_king_sq, king_before);
     }
@@ -155,7 +152,7 @@ TEST_F(PonderTest, UnplayablePrincipalVariationFallsBackToAShortSearch) {
   pv_from[1][1] = sq("a7");
   pv_to[1][1] = sq("a6");
   depth_limit = 11;
-  predict_reply();
+  predict_reply(pred_);
   EXPECT_EQ(output(), "Assumed e6d5\n\nPlease enter your move (or just enter to play e6d5)\n");
   EXPECT_EQ(depth_limit, 11);
   EXPECT_EQ(pondering, 1);
@@ -167,19 +164,19 @@ TEST_F(PonderTest, StalemateGivesNoPrediction) {
   // holds one of them, which the check of the king refuses.
   position("7k/8/6Q1/8/8/8/8/K7 b - - 0 1", WHITE);
   std::string before = cells();
-  predict_reply();
+  predict_reply(pred_);
   EXPECT_EQ(output(), "\nPlease enter your move (or just enter to play ?)\n");
   EXPECT_EQ(cells(), before);
-  EXPECT_EQ(pred_from, 0);
+  EXPECT_EQ(pred_.from, 0);
 }
 
 TEST_F(PonderTest, AfterAMateOnlyThePromptIsPrinted) {
   position("7k/6Q1/5K2/8/8/8/8/8 b - - 0 1", WHITE);
   const std::string before = cells();
-  predict_reply();
+  predict_reply(pred_);
   EXPECT_EQ(output(), "\nPlease enter your move (or just enter to play ?)\n");
   EXPECT_EQ(cells(), before);
-  EXPECT_EQ(pred_from, 0);
+  EXPECT_EQ(pred_.from, 0);
 }
 
 // The poll while pondering, for the engine playing white after its move 3:
@@ -206,22 +203,22 @@ TEST_F(PonderTest, PollReadsLinesInsideTheSearch) {
     SetUp();
     position(kAfterE4, WHITE);
     move_number = 4;
-    pred_from = sq("e7");
-    pred_to = sq("e5");
-    apply_move(pred_from, pred_to);
+    pred_.from = sq("e7");
+    pred_.to = sq("e5");
+    apply_move(pred_.from, pred_.to);
     pv_from[1][1] = sq("g1");
     pv_to[1][1] = sq("f3");
     feed(c.input);
     clear_output();
-    poll_input();
+    poll_input(session_);
     EXPECT_EQ(stop_search, c.stop);
     EXPECT_EQ(output(), c.printed);
     EXPECT_STREQ(opp_move_text[3], c.opp_text);
     EXPECT_EQ(move_number, c.confirmed ? 5 : 4);
     EXPECT_EQ(pondering, c.confirmed ? 0 : 1);
     if (c.confirmed) {
-      EXPECT_EQ(pred_from, sq("g1"));  // the next prediction: second move of the running search's line
-      EXPECT_EQ(pred_to, sq("f3"));
+      EXPECT_EQ(pred_.from, sq("g1"));  // the next prediction: second move of the running search's line
+      EXPECT_EQ(pred_.to, sq("f3"));
     }
     TearDown();
   }
@@ -232,7 +229,7 @@ TEST_F(PonderTest, PollIgnoresInputOnceTheSearchIsStoppingAndWaitsForWholeLines)
   move_number = 4;
   feed("e7e5\n");
   stop_search = 1;
-  poll_input();
+  poll_input(session_);
   EXPECT_EQ(input_from, 0);
   // A pipe holding half a line: nothing is read and the search goes on.
   stop_search = 0;
@@ -241,13 +238,13 @@ TEST_F(PonderTest, PollIgnoresInputOnceTheSearchIsStoppingAndWaitsForWholeLines)
   set_io_fds(fds[0], out_fd_, err_fd_);
   ASSERT_EQ(::write(fds[1], "e7", 2), 2);
   EXPECT_EQ(input_waiting(), 0);
-  poll_input();
+  poll_input(session_);
   EXPECT_EQ(stop_search, 0);
   ASSERT_EQ(::write(fds[1], "e5\n", 3), 3);
   EXPECT_EQ(input_waiting(), 1);
-  pred_from = sq("d7");
-  pred_to = sq("d5");
-  poll_input();
+  pred_.from = sq("d7");
+  pred_.to = sq("d5");
+  poll_input(session_);
   EXPECT_EQ(stop_search, 1);  // another reply than the prediction
   EXPECT_EQ(input_from, sq("e7"));
   EXPECT_EQ(input_to, sq("e5"));
@@ -273,10 +270,10 @@ TEST_F(PonderTest, UnderPromotionStopsTheSearchTheQueenConfirms) {
     // Engine black: White's pawn on e7 is the opponent's.
     position("1k6/4P3/8/8/8/8/8/K7 w - - 0 1", BLACK);
     move_number = 4;
-    pred_from = sq("e7");
-    pred_to = sq("e8");
+    pred_.from = sq("e7");
+    pred_.to = sq("e8");
     feed(line);
-    poll_input();
+    poll_input(session_);
     const bool queen = line[4] != 'n';
     EXPECT_EQ(stop_search, queen ? 0 : 1);
     EXPECT_EQ(pondering, queen ? 0 : 1);
@@ -291,13 +288,13 @@ TEST_F(PonderTest, ConfirmationAfterALongPonderMovesAtOnce) {
     SetUp();
     position(kAfterE4, WHITE);
     move_number = 4;
-    pred_from = sq("e7");
-    pred_to = sq("e5");
+    pred_.from = sq("e7");
+    pred_.to = sq("e5");
     pondering_enabled = enabled;
     time_target = 1.0;
     clock_mark = clock_ms() - 2500;  // 2 whole seconds since the ponder search began
     feed("e7e5\n");
-    poll_input();
+    poll_input(session_);
     EXPECT_EQ(output(), "making move straight away..\n0 0 0 0 ?\n");
     EXPECT_EQ(stop_search, enabled);
     EXPECT_EQ(elapsed, 0.0);
@@ -314,16 +311,16 @@ TEST_F(PonderTest, ExitAndNewInsideTheSearch) {
   std::strcpy(engine_move_text[2], "g1f3");
   move_number = 3;  // pondering after the engine's move 2
   feed("new\n");
-  EXPECT_THROW(poll_input(), RestartGame);
+  EXPECT_THROW(poll_input(session_), RestartGame);
   feed("exit\n");
-  EXPECT_THROW(poll_input(), ExitProcess);
+  EXPECT_THROW(poll_input(session_), ExitProcess);
   // The record ends with the engine's move 2: no line for move 3.
   EXPECT_EQ(slurp(dir_ + "/chess.txt"),
             "[Event \"\"]\n[Site  \"\"]\n[Date \"\"]\n[White \"Tamsin vK.L.W 0.14\"]\n[Black \"\"]\n[Result \"\"]\n"
             "1. e2e4 c7c5\n2. g1f3 \n");
   // End of input is "quit".
   feed("");
-  EXPECT_THROW(poll_input(), ExitProcess);
+  EXPECT_THROW(poll_input(session_), ExitProcess);
 }
 
 TEST_F(PonderTest, RecordLastLineForBothColoursWhilePondering) {
@@ -353,7 +350,7 @@ TEST_F(PonderTest, TakeBackPairRemovesTheTwoMovesFromTheRecord) {
   }
   move_number = 3;
   feed("");
-  take_back_pair();
+  take_back_pair(session_);
   EXPECT_EQ(output(), "");
   EXPECT_EQ(move_number, 2);
   EXPECT_EQ(history_count, 2);
@@ -374,7 +371,7 @@ TEST_F(PonderTest, TakeBackNeverGoesBeforeTheGame) {
   char start[KEY_TEXT_SIZE];
   position_key_text(start);
   feed("xyz\nabc\ne2e4\n");
-  pregame_handshake();
+  pregame_handshake(session_);
   ASSERT_EQ(engine_colour, BLACK);
   ASSERT_EQ(history_count, 3);
   // The engine's move 1.
@@ -383,7 +380,7 @@ TEST_F(PonderTest, TakeBackNeverGoesBeforeTheGame) {
   board[sq("e7")] = EMPTY;
   std::strcpy(engine_move_text[1], "e7e5");
   record_position();
-  take_back_pair();
+  take_back_pair(session_);
   EXPECT_EQ(move_number, 0);
   char now[KEY_TEXT_SIZE];
   position_key_text(now);
@@ -392,7 +389,7 @@ TEST_F(PonderTest, TakeBackNeverGoesBeforeTheGame) {
   EXPECT_STREQ(engine_move_text[1], "");
   // Nothing before the opponent's first move, whatever the history holds.
   clear_output();
-  take_back_pair();
+  take_back_pair(session_);
   EXPECT_EQ(output(), "couldn't undo a move - at start of game\n");
   EXPECT_EQ(move_number, 0);
 
@@ -400,12 +397,12 @@ TEST_F(PonderTest, TakeBackNeverGoesBeforeTheGame) {
   // the handshake, but the engine's first move cannot be taken back.
   clear_position_history();
   feed("xyz\ngo\n");
-  pregame_handshake();
+  pregame_handshake(session_);
   ASSERT_EQ(engine_colour, WHITE);
   move_number = 1;
   record_position();
   clear_output();
-  take_back_pair();
+  take_back_pair(session_);
   EXPECT_EQ(output(), "couldn't undo a move - at start of game\n");
   EXPECT_EQ(move_number, 1);
   EXPECT_EQ(history_count, 2);

@@ -22,6 +22,7 @@
 #include "console/game_end.h"
 #include "console/poll.h"
 #include "console/predict.h"
+#include "console/session.h"
 #include "io/io.h"
 #include "movegen/movelist.h"
 #include "search/search_state.h"
@@ -56,24 +57,40 @@ int history_entries() {
   return n;
 }
 
-// The globals a new game resets, each read as text.
-const std::vector<std::pair<const char*, std::function<std::string()>>> kReset = {
-    {"move_number", [] { return std::to_string(move_number); }},
-    {"en_passant_square", [] { return std::to_string(en_passant_square); }},
-    {"book_tries", [] { return std::to_string(book_tries); }},
-    {"castle_rights", [] { return std::to_string(castle_rights); }},
-    {"position history entries", [] { return std::to_string(history_count); }},
-    {"engine_move_text", [] { return texts(engine_move_text); }},
-    {"opp_move_text", [] { return texts(opp_move_text); }},
-    {"filled table buckets", [] { return std::to_string(filled_buckets()); }},
-    {"history table entries", [] { return std::to_string(history_entries()); }},
-    {"input_from, input_to", [] { return std::to_string(input_from) + "," + std::to_string(input_to); }},
-    {"pred_from, pred_to", [] { return std::to_string(pred_from) + "," + std::to_string(pred_to); }},
-    {"opponent_moved_first", [] { return std::to_string(opponent_moved_first); }},
-    {"poll_counter", [] { return std::to_string(poll_counter); }},
-    {"ply", [] { return std::to_string(ply); }},
-    {"stop_search", [] { return std::to_string(stop_search); }},
-    {"pondering", [] { return std::to_string(pondering); }},
+// The engine's globals and the console session's game a new game resets,
+// each read as text.
+using Reading = std::function<std::string(const ConsoleSession&)>;
+const std::vector<std::pair<const char*, Reading>> kReset = {
+    {"move_number", [](const ConsoleSession&) { return std::to_string(move_number); }},
+    {"en_passant_square", [](const ConsoleSession&) { return std::to_string(en_passant_square); }},
+    {"book_tries", [](const ConsoleSession&) { return std::to_string(book_tries); }},
+    {"castle_rights", [](const ConsoleSession&) { return std::to_string(castle_rights); }},
+    {"position history entries", [](const ConsoleSession&) { return std::to_string(history_count); }},
+    {"engine_move_text", [](const ConsoleSession&) { return texts(engine_move_text); }},
+    {"opp_move_text", [](const ConsoleSession&) { return texts(opp_move_text); }},
+    {"filled table buckets", [](const ConsoleSession&) { return std::to_string(filled_buckets()); }},
+    {"history table entries", [](const ConsoleSession&) { return std::to_string(history_entries()); }},
+    {"input_from, input_to", [](const ConsoleSession&) { return std::to_string(input_from) + "," + std::to_string(input_to); }},
+    {"prediction",
+     [](const ConsoleSession& s) {
+       const Prediction& p = s.game.prediction;
+       return std::to_string(p.from) + "," + std::to_string(p.to) + "," + std::to_string(p.moved) + "," +
+              std::to_string(p.captured) + "," + std::to_string(p.hint_from) + "," + std::to_string(p.hint_to);
+     }},
+    {"game as the rules follow it",
+     [](const ConsoleSession& s) {
+       const ConsoleGame& g = s.game;
+       return std::to_string(g.played_known) + "," + std::to_string(g.played.plies()) + "," +
+              std::to_string(static_cast<int>(g.ended.end)) + "," + std::to_string(g.archived_at) + "," +
+              std::to_string(g.expected_shown) + "," + std::to_string(g.hint_known) + "," +
+              std::to_string(g.move_score_known);
+     }},
+    {"opponent_moved_first", [](const ConsoleSession& s) { return std::to_string(s.game.opponent_moved_first); }},
+    {"shown position", [](const ConsoleSession& s) { return std::to_string(s.game.shown.known) + s.game.shown.last_move; }},
+    {"poll_counter", [](const ConsoleSession&) { return std::to_string(poll_counter); }},
+    {"ply", [](const ConsoleSession&) { return std::to_string(ply); }},
+    {"stop_search", [](const ConsoleSession&) { return std::to_string(stop_search); }},
+    {"pondering", [](const ConsoleSession&) { return std::to_string(pondering); }},
 };
 
 // Kept across "new", as set by the script: the time control and pondering
@@ -94,10 +111,17 @@ std::vector<std::string> read_all(const std::vector<std::pair<const char*, std::
   return values;
 }
 
+std::vector<std::string> read_all(const std::vector<std::pair<const char*, Reading>>& table,
+                                  const ConsoleSession& session) {
+  std::vector<std::string> values;
+  for (const auto& entry : table) values.push_back(entry.second(session));
+  return values;
+}
+
 // Runs in the child: plays the script and reports each reset global not back
 // at its start value and each kept setting that lost what the script set.
 [[noreturn]] void play_and_compare() {
-  const std::vector<std::string> start = read_all(kReset);
+  const std::vector<std::string> start = read_all(kReset, ConsoleSession());
   char dir[] = "/tmp/tamsin-reset-XXXXXX";
   if (::mkdtemp(dir) == nullptr || ::chdir(dir) != 0) std::_Exit(2);
   book_data_dir = nullptr;  // no book: the engine searches every move
@@ -111,11 +135,13 @@ std::vector<std::string> read_all(const std::vector<std::pair<const char*, std::
   set_io_fds(in, sink, sink);
   char name[] = "tamsin";
   char* argv[] = {name, nullptr};
-  const int status = engine_main(1, argv);
-  const std::vector<std::string> after = read_all(kReset);
+  ConsoleSession session;
+  const ConsoleEnd end = run_console(session, 1, argv);
+  const int status = end.next == FrontEnd::Console ? end.status : -1;
+  const std::vector<std::string> after = read_all(kReset, session);
   const std::vector<std::string> kept = read_all(kKept);
   std::string faults;
-  if (status != 0) faults += "engine_main returned " + std::to_string(status) + "\n";
+  if (status != 0) faults += "run_console returned " + std::to_string(status) + "\n";
   for (size_t i = 0; i < kReset.size(); ++i)
     if (after[i] != start[i])
       faults += std::string(kReset[i].first) + ": " + after[i].substr(0, 60) + " (at start " + start[i].substr(0, 60) + ")\n";

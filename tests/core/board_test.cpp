@@ -2,6 +2,8 @@
 
 #include "core/board.h"
 #include "core/geometry.h"
+#include "engine/board_link.h"
+#include "rules/chess.h"
 #include "test_board.h"
 
 #include <algorithm>
@@ -30,8 +32,8 @@ TEST_F(BoardFixture, SetupPlacesPiecesForEachColour) {
   EXPECT_EQ(board[25], E_QUEEN);
   EXPECT_EQ(board[94], O_KING);
   EXPECT_EQ(board[95], O_QUEEN);
-  EXPECT_EQ(internal_square(5, 1), 94);  // real e1
-  EXPECT_EQ(internal_square(5, 8), 24);  // real e8
+  EXPECT_EQ(engine_cell(rules::square_of(4, 0), BLACK), 94);  // real e1
+  EXPECT_EQ(engine_cell(rules::square_of(4, 7), BLACK), 24);  // real e8
 }
 
 TEST_F(BoardFixture, OffBoardCellsHoldSentinelExceptCastlingCells) {

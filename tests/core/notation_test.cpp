@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/board.h"
-#include "core/fen.h"
+#include "engine/board_link.h"
 #include "core/geometry.h"
 #include "core/notation.h"
 #include "movegen/movelist.h"
@@ -22,7 +22,10 @@ void record_command(const char* word, char* text) { commands_seen.emplace_back(w
 
 struct NotationTest : ::testing::Test {
   void SetUp() override { start(WHITE); }
-  void TearDown() override { command_handler = ignore_command; }
+  void TearDown() override { handler = ignore_command; }
+
+  // The handler the next parses pass.
+  static inline CommandHandler handler = ignore_command;
 
   static void start(int colour) {
     engine_colour = colour;
@@ -30,7 +33,7 @@ struct NotationTest : ::testing::Test {
     setup_position();
     ply = 1;
     depth_limit = 10;
-    command_handler = ignore_command;
+    handler = ignore_command;
     commands_seen.clear();
   }
 
@@ -39,7 +42,7 @@ struct NotationTest : ::testing::Test {
   static std::string parse(const std::string& line) {
     std::vector<char> buf(line.begin(), line.end());
     buf.push_back('\0');
-    parse_move(buf.data(), &input_from, &input_to);
+    parse_move(buf.data(), &input_from, &input_to, handler);
     return std::string(buf.data());
   }
 
@@ -260,7 +263,7 @@ TEST_F(NotationTest, PromotionLetters) {
 }
 
 TEST_F(NotationTest, HelpClearsBothOutputsAndIsNeverAReply) {
-  command_handler = record_command;
+  handler = record_command;
   list_replies();
   input_from = 35;
   input_to = 55;
@@ -274,7 +277,7 @@ TEST_F(NotationTest, HelpClearsBothOutputsAndIsNeverAReply) {
 }
 
 TEST_F(NotationTest, CommandWordsCallTheHandlerOnceThenReadAMove) {
-  command_handler = record_command;
+  handler = record_command;
   list_replies();
   struct Case {
     const char* line;
@@ -327,10 +330,12 @@ TEST_F(NotationTest, ShortTextsAreNotReadPastTheirEnd) {
 }
 
 TEST_F(NotationTest, DefaultHandlerIgnoresCommands) {
-  ASSERT_EQ(command_handler, &ignore_command);
-  parse("hard");
+  // No handler passed: the parser's default, which does nothing.
+  char hard[] = "hard";
+  parse_move(hard, &input_from, &input_to);
   EXPECT_EQ(input_from, 'h' + 10 * 'a' - 566);
-  parse("help");
+  char help[] = "help";
+  parse_move(help, &input_from, &input_to);
   EXPECT_EQ(input_from, 0);
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "book/book.h"
+#include "engine/seam_settings.h"
 #include "scratch_dir.h"
 #include "search/think.h"
 #include "search/tt.h"
@@ -51,17 +52,10 @@ class EngineSeam : public ::testing::Test {
  protected:
   void SetUp() override {
     scratch_.create("engine", true);
-    engine::init();
-    engine::set_learning_file(false);
-    engine::set_game_record(false);
-    engine::set_own_book(false);
-    engine::new_game();
+    testing_support::start_quiet_seam();
   }
   void TearDown() override {
-    engine::set_hash_mb(engine::default_hash_mb());
-    engine::set_learning_file(true);
-    engine::set_game_record(true);
-    engine::set_own_book(true);
+    testing_support::restore_seam_settings();
     scratch_.remove();
   }
 

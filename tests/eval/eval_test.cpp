@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/board.h"
-#include "core/fen.h"
+#include "engine/board_link.h"
 #include "eval/eval.h"
 #include "eval/eval_tables.h"
 #include "eval/eval_positions.h"

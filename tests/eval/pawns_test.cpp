@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/board.h"
-#include "core/fen.h"
+#include "engine/board_link.h"
 #include "eval/eval.h"
 #include "eval/eval_positions.h"
 

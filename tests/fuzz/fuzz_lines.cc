@@ -32,7 +32,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const int sink = ::open("/dev/null", O_WRONLY);
   const int fd = fuzzing::fd_with(data, size);
   set_io_fds(fd, sink, sink);
-  command_handler = driver_command;
   // The clock state of a fresh process, so that every input stands alone.
   moves_per_control = 60;
   minutes_per_control = 5;
@@ -40,24 +39,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   time_increment = 0;
   time_left = 0;
   reset_game_state();
-  board_mode = size > 0 && (data[0] & 1) != 0;
+  ConsoleSession session;
+  session.board_mode = size > 0 && (data[0] & 1) != 0;
   try {
-    pregame_handshake();
+    // A line that hands the session to another front end ends the input.
+    if (pregame_handshake(session) != FrontEnd::Console) throw ExitProcess{0};
     compute_keys();
     allocate_time();
     char line[LINE_SIZE];
     for (int turns = 0; turns < 100000; ++turns) {
       build_piece_lists();
       list_replies();
-      take_console_view(ConsoleView::Listed);
+      take_console_view(session, ConsoleView::Listed);
       read_line_or_quit(line, sizeof line);
       if (is_take_back_word(line)) {
-        take_back_pair();
+        take_back_pair(session);
         continue;
       }
-      read_console_line(line);
+      read_console_line(session, line);
       if (is_listed_reply() && opponent_reply_legal(input_from, input_to)) {
-        console_opponent_move(input_from, input_to);
+        console_opponent_move(session, input_from, input_to);
         apply_opponent_move(input_from, input_to);
         record_position();
         if (repetition_count() > 2 || dead_position()) break;
@@ -71,7 +72,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   set_io_fds(0, 1, 2);
   ::close(fd);
-  command_handler = ignore_command;
-  board_mode = false;
   return 0;
 }

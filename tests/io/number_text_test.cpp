@@ -35,5 +35,24 @@ TEST(WholeNumber, ReadsSignedNumbersSaturatesAndRefusesTheRest) {
   }
 }
 
+TEST(WholeNumber, LeadingNumberStopsAtTheFirstOtherCharacter) {
+  const struct {
+    const char* text;
+    size_t read;
+    int64_t value;  // -1: left untouched
+  } cases[] = {
+      {"12 34", 2, 12},   {"-5x", 2, -5},   {"+0", 2, 0},
+      {"007", 3, 7},      {"", 0, -1},      {"-", 0, -1},
+      {"+ 3", 0, -1},     {" 12", 0, -1},   {"x12", 0, -1},
+      {"99999999999999999999 1", 20, WHOLE_NUMBER_LIMIT},
+      {"1.5", 1, 1},
+  };
+  for (const auto& c : cases) {
+    int64_t v = -1;
+    EXPECT_EQ(read_leading_number(c.text, &v), c.read) << c.text;
+    EXPECT_EQ(v, c.value) << c.text;
+  }
+}
+
 }  // namespace
 }  // namespace tamsin

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/board.h"
-#include "core/fen.h"
+#include "engine/board_link.h"
 #include "core/geometry.h"
 #include "core/notation.h"
 #include "movegen/attack.h"

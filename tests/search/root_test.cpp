@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "engine/board_link.h"
+#include "rules/chess.h"
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -15,7 +18,7 @@ namespace {
 using testing_support::SearchFixture;
 
 // Internal square of a real square text such as "e4".
-int sq(const char* s) { return internal_square(s[0] - 'a' + 1, s[1] - '0'); }
+int sq(const char* s) { return engine_cell(rules::parse_square(std::string_view(s, 2)), engine_colour); }
 
 // One call of the search under a root move, as the scripted search saw it.
 struct Call {
@@ -35,7 +38,7 @@ constexpr int kCallNodes = 7;
 int scripted_child(int beta, int alpha, int material) {
   int slot = -1;
   for (int k = 0; k < g_slot_count; ++k)
-    if (g_slot_keys[k] == hash_key) slot = 128 + k;
+    if (g_slot_keys[k] == hash_key) slot = ROOT_BLOCK + k;
   g_calls.push_back(Call{slot, alpha, beta, material, depth_limit, root_alpha, root_beta, pv_from[1][1]});
   node_count += kCallNodes;
   const size_t n = g_calls.size() - 1;
@@ -47,7 +50,7 @@ int scripted_child(int beta, int alpha, int material) {
 int recording_real_child(int beta, int alpha, int material) {
   int slot = -1;
   for (int k = 0; k < g_slot_count; ++k)
-    if (g_slot_keys[k] == hash_key) slot = 128 + k;
+    if (g_slot_keys[k] == hash_key) slot = ROOT_BLOCK + k;
   g_calls.push_back(Call{slot, alpha, beta, material, depth_limit, root_alpha, root_beta, 0});
   return search_opponent_node(beta, alpha, material);
 }
@@ -71,7 +74,7 @@ struct Root : SearchFixture {
     generate_engine_moves();
     int end = 127;
     const Key h = hash_key, p = pawn_key;
-    for (int i = 128; i <= move_end; ++i) {
+    for (int i = ROOT_BLOCK; i <= move_end; ++i) {
       MoveRecord r;
       make_move<EngineNode, MakeForm::Bare>(move_from[i], move_to[i], r);
       const bool legal = !opp_attacks_square(engine_king_sq);
@@ -93,10 +96,10 @@ struct Root : SearchFixture {
   void note_slot_keys() {
     const Key h = hash_key, p = pawn_key;
     g_slot_count = move_end - 127;
-    for (int i = 128; i <= move_end; ++i) {
+    for (int i = ROOT_BLOCK; i <= move_end; ++i) {
       MoveRecord r;
       make_move<EngineNode, MakeForm::Full>(move_from[i], move_to[i], r);
-      g_slot_keys[i - 128] = hash_key;
+      g_slot_keys[i - ROOT_BLOCK] = hash_key;
       unmake_move<EngineNode>(r);
       hash_key = h;
       pawn_key = p;
@@ -104,7 +107,7 @@ struct Root : SearchFixture {
   }
 
   int slot_of(const char* text) const {
-    for (int i = 128; i <= move_end; ++i)
+    for (int i = ROOT_BLOCK; i <= move_end; ++i)
       if (move_from[i] == sq(text) && move_to[i] == sq(text + 2)) return i;
     return -1;
   }
@@ -138,7 +141,7 @@ TEST_F(Root, OnePlyScoreIsEvaluationPlusVictimAndTheBestGoesFirst) {
   legal_root_list();
   const int end = move_end;
   const int capture = slot_of("d1d5");
-  ASSERT_GE(capture, 128);
+  ASSERT_GE(capture, ROOT_BLOCK);
   ASSERT_GT(material_value[O_ROOK], 0);
 
   // Expected score of every move: the evaluation of the position after it
@@ -148,7 +151,7 @@ TEST_F(Root, OnePlyScoreIsEvaluationPlusVictimAndTheBestGoesFirst) {
   };
   std::vector<Expect> expected;
   const Key h = hash_key, p = pawn_key;
-  for (int i = 128; i <= end; ++i) {
+  for (int i = ROOT_BLOCK; i <= end; ++i) {
     MoveRecord r;
     make_move<EngineNode, MakeForm::Full>(move_from[i], move_to[i], r);
     const int s = evaluate(hash_key.lo, hash_key.hi, pawn_key.lo, pawn_key.hi) + material_value[r.victim];
@@ -169,17 +172,17 @@ TEST_F(Root, OnePlyScoreIsEvaluationPlusVictimAndTheBestGoesFirst) {
 
   // The capture is best: it sits first with its score plus 1000; every
   // other slot keeps its plain score, largest first.
-  EXPECT_EQ(move_from[128], sq("d1"));
-  EXPECT_EQ(move_to[128], sq("d5"));
+  EXPECT_EQ(move_from[ROOT_BLOCK], sq("d1"));
+  EXPECT_EQ(move_to[ROOT_BLOCK], sq("d5"));
   EXPECT_EQ(killer_from[1], sq("d1"));
   EXPECT_EQ(killer_to[1], sq("d5"));
   EXPECT_EQ(pv_from[1][0], sq("d1"));
-  for (int i = 128; i <= end; ++i) {
+  for (int i = ROOT_BLOCK; i <= end; ++i) {
     int want = 0;
     for (const Expect& e : expected)
-      if (e.from == move_from[i] && e.to == move_to[i]) want = e.score + (i == 128 ? 1000 : 0);
+      if (e.from == move_from[i] && e.to == move_to[i]) want = e.score + (i == ROOT_BLOCK ? 1000 : 0);
     EXPECT_EQ(move_score[i], want) << move_to_text(move_from[i], move_to[i]);
-    if (i > 128) {
+    if (i > ROOT_BLOCK) {
       EXPECT_LE(move_score[i], move_score[i - 1]);
     }
   }
@@ -190,7 +193,7 @@ TEST_F(Root, OnePlyScoreIsEvaluationPlusVictimAndTheBestGoesFirst) {
     unmake_move<EngineNode>(r);
     hash_key = h;
     pawn_key = p;
-    EXPECT_EQ(move_score[128], eval_after + material_value[O_ROOK] + 1000);
+    EXPECT_EQ(move_score[ROOT_BLOCK], eval_after + material_value[O_ROOK] + 1000);
   }
 
   // Iteration 3 searches the capture first.
@@ -199,7 +202,7 @@ TEST_F(Root, OnePlyScoreIsEvaluationPlusVictimAndTheBestGoesFirst) {
   begin_iteration(3);
   root_search(best - 30, best + 30);
   ASSERT_FALSE(g_calls.empty());
-  EXPECT_EQ(g_calls[0].slot, 128);
+  EXPECT_EQ(g_calls[0].slot, ROOT_BLOCK);
   EXPECT_EQ(g_calls[0].material, material + material_value[O_ROOK]);
 }
 
@@ -214,7 +217,7 @@ TEST_F(Root, MoveThatRepeatsAGamePositionScoresZeroAndCostsNoNodes) {
   note_slot_keys();
   root_child_search = recording_real_child;
   const int repeat = slot_of("g1h1");
-  ASSERT_GE(repeat, 128);
+  ASSERT_GE(repeat, ROOT_BLOCK);
   begin_iteration(3);
   const int end = move_end;
   const int score = root_search(-SCORE_INFINITY, SCORE_INFINITY);
@@ -222,7 +225,7 @@ TEST_F(Root, MoveThatRepeatsAGamePositionScoresZeroAndCostsNoNodes) {
   EXPECT_GT(score, 500);
   for (const Call& c : g_calls) EXPECT_NE(c.slot, repeat) << "the repeating move was searched";
   const int now = slot_of("g1h1");
-  ASSERT_GT(now, 128);  // not the best move
+  ASSERT_GT(now, ROOT_BLOCK);  // not the best move
   EXPECT_EQ(move_score[now], 0);
   for (int i = 129; i <= move_end; ++i)
     if (i != now) {
@@ -243,9 +246,9 @@ TEST_F(Root, RepetitionScoresExactlyZero) {
   EXPECT_EQ(killer_to[1], sq("h2"));
   EXPECT_EQ(pv_from[1][0], sq("g1"));
   EXPECT_EQ(pv_to[1][0], sq("h2"));
-  EXPECT_EQ(move_from[128], sq("g1"));
-  EXPECT_EQ(move_to[128], sq("h2"));
-  EXPECT_EQ(move_score[128], 1000);
+  EXPECT_EQ(move_from[ROOT_BLOCK], sq("g1"));
+  EXPECT_EQ(move_to[ROOT_BLOCK], sq("h2"));
+  EXPECT_EQ(move_score[ROOT_BLOCK], 1000);
 }
 
 // ----- window widening
@@ -327,8 +330,8 @@ TEST_F(Root, WindowWidening) {
       EXPECT_EQ(got.depth_limit, 5);
     }
     // Every slot was searched, the last visit of each counted its nodes.
-    for (int i = 128; i <= move_end; ++i) EXPECT_EQ(move_score[i] == 1000 || move_score[i] == kCallNodes, true);
-    EXPECT_EQ(move_score[128], 1000);
+    for (int i = ROOT_BLOCK; i <= move_end; ++i) EXPECT_EQ(move_score[i] == 1000 || move_score[i] == kCallNodes, true);
+    EXPECT_EQ(move_score[ROOT_BLOCK], 1000);
   }
 }
 
@@ -394,7 +397,7 @@ TEST_F(Root, LateQuietMovesAreReducedByTheirSlot) {
   int end = 127;
   const Key h = hash_key, p = pawn_key;
   int check_from = 0, check_to = 0;
-  for (int i = 128; i <= all; ++i) {
+  for (int i = ROOT_BLOCK; i <= all; ++i) {
     MoveRecord r;
     make_move<EngineNode, MakeForm::Bare>(move_from[i], move_to[i], r);
     const bool check = engine_attacks_square(opp_king_sq);
@@ -485,7 +488,7 @@ TEST_F(Root, ReducedMoveThatBeatsAlphaIsSearchedAgainAtFullDepth) {
   EXPECT_EQ(depths, (std::vector<int>{7, 9}));
   // After the iteration: the best move first with 1000, then the moves by
   // node count; the re-searched move cost two searches and comes next.
-  EXPECT_EQ(move_score[128], 1000);
+  EXPECT_EQ(move_score[ROOT_BLOCK], 1000);
   EXPECT_EQ(move_score[129], 2 * kCallNodes);
   for (int i = 130; i <= move_end; ++i) EXPECT_EQ(move_score[i], kCallNodes);
 }
@@ -494,16 +497,16 @@ TEST_F(Root, OnlyTheLastVisitOfASlotCountsItsNodes) {
   setup("4k3/pp3ppp/8/8/8/8/PP3PPP/4K3 w - - 0 1", WHITE);
   legal_root_list();
   note_slot_keys();
-  const int first_from = move_from[128], first_to = move_to[128];
+  const int first_from = move_from[ROOT_BLOCK], first_to = move_to[ROOT_BLOCK];
   const int second_from = move_from[129], second_to = move_to[129];
   root_child_search = scripted_child;
   // Slot 128 is searched twice (it fails low once), then slot 129 beats it.
   g_script = {50, 40, 45, 0};
   begin_iteration(5);
   root_search(100, 160);
-  EXPECT_EQ(move_from[128], second_from);
-  EXPECT_EQ(move_to[128], second_to);
-  EXPECT_EQ(move_score[128], 1000);
+  EXPECT_EQ(move_from[ROOT_BLOCK], second_from);
+  EXPECT_EQ(move_to[ROOT_BLOCK], second_to);
+  EXPECT_EQ(move_score[ROOT_BLOCK], 1000);
   bool found = false;
   for (int i = 129; i <= move_end; ++i) {
     EXPECT_EQ(move_score[i], kCallNodes) << move_to_text(move_from[i], move_to[i]);
@@ -555,9 +558,9 @@ TEST_F(Root, BestMoveToFront) {
   killer_from[1] = 34;
   killer_to[1] = 53;
   best_move_to_front(131);
-  EXPECT_EQ(move_from[128], 34);
-  EXPECT_EQ(move_to[128], 53);
-  EXPECT_EQ(move_score[128], 1000);
+  EXPECT_EQ(move_from[ROOT_BLOCK], 34);
+  EXPECT_EQ(move_to[ROOT_BLOCK], 53);
+  EXPECT_EQ(move_score[ROOT_BLOCK], 1000);
   EXPECT_EQ(move_material[128], 30);
   EXPECT_EQ(move_from[131], 31);  // the old block start, with its old score
   EXPECT_EQ(move_to[131], 50);
@@ -570,8 +573,8 @@ TEST_F(Root, BestMoveToFront) {
   // A killer that is not in the list changes nothing.
   killer_from[1] = 35;
   best_move_to_front(131);
-  EXPECT_EQ(move_from[128], 34);
-  EXPECT_EQ(move_score[128], 1000);
+  EXPECT_EQ(move_from[ROOT_BLOCK], 34);
+  EXPECT_EQ(move_score[ROOT_BLOCK], 1000);
 
   // At ply 2 the block starts at slot 256.
   ply = 2;
@@ -642,7 +645,7 @@ TEST_F(Root, IterationStoresItsResultInTheLearningTable) {
   // Iteration 4 stores the final alpha and the best move.
   g_calls.clear();
   begin_iteration(4);
-  const int best_from = move_from[128], best_to = move_to[128];
+  const int best_from = move_from[ROOT_BLOCK], best_to = move_to[ROOT_BLOCK];
   EXPECT_EQ(root_search(-30, 30), 0);
   EXPECT_EQ(learn_key[i], static_cast<int64_t>(static_cast<int32_t>(hash_key.lo)));
   EXPECT_EQ(learn_depth[i], 3);

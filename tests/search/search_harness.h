@@ -9,12 +9,13 @@
 
 #include "book/learn.h"
 #include "core/board.h"
-#include "core/fen.h"
+#include "engine/board_link.h"
 #include "core/geometry.h"
 #include "core/notation.h"
 #include "console/game.h"
 #include "engine/reset.h"
 #include "console/poll.h"
+#include "console/session.h"
 #include "movegen/attack.h"
 #include "movegen/generate.h"
 #include "search/clock.h"
@@ -22,40 +23,32 @@
 #include "search/ordering.h"
 #include "search/search.h"
 #include "search/search_state.h"
+#include "rules/chess.h"
 #include "search/think.h"
 #include "search/tt.h"
 
 namespace tamsin::testing_support {
 
 // The same position with colours exchanged and the board turned upside
-// down; the side to move changes too.
+// down; the side to move, the castling rights and the en-passant square
+// change with it. Read and written by the rules (the side not to move may
+// stand in check, as in the engine's own test positions).
 inline std::string mirror_fen(const std::string& fen) {
-  const size_t space = fen.find(' ');
-  const std::string placement = fen.substr(0, space);
-  std::string rest = space == std::string::npos ? "" : fen.substr(space + 1);
-  std::string out;
-  size_t start = 0;
-  std::string ranks[8];
-  for (int r = 0; r < 8; ++r) {
-    const size_t slash = placement.find('/', start);
-    ranks[r] = placement.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-    start = slash + 1;
+  rules::Position pos, out;
+  std::string error;
+  EXPECT_TRUE(rules::parse_fen(fen, &pos, &error, rules::FenCheck::KingMayBeTaken)) << fen << ": " << error;
+  for (int sq = 0; sq < 64; ++sq) {
+    const int p = pos.sq[sq];
+    out.sq[rules::square_of(rules::file_of(sq), 7 - rules::rank_of(sq))] =
+        static_cast<int8_t>(p == 0 ? 0 : rules::make_piece(rules::colour_of(p) ^ 1, rules::kind_of(p)));
   }
-  for (int r = 7; r >= 0; --r) {
-    for (char c : ranks[r]) out += std::isalpha(static_cast<unsigned char>(c)) ? (std::isupper(c) ? std::tolower(c) : std::toupper(c)) : c;
-    if (r) out += '/';
-  }
-  if (!rest.empty()) {
-    const char side = rest[0] == 'w' ? 'b' : 'w';
-    std::string castling = rest.size() > 2 ? rest.substr(2, rest.find(' ', 2) - 2) : "-";
-    if (castling != "-")
-      for (char& c : castling) c = std::isupper(c) ? std::tolower(c) : std::toupper(c);
-    out += ' ';
-    out += side;
-    out += ' ';
-    out += castling;
-  }
-  return out;
+  out.side = pos.side ^ 1;
+  // White's two rights bits and Black's change places.
+  out.castling = ((pos.castling & 3) << 2) | ((pos.castling >> 2) & 3);
+  out.ep = pos.ep < 0 ? -1 : rules::square_of(rules::file_of(pos.ep), 7 - rules::rank_of(pos.ep));
+  out.halfmove = pos.halfmove;
+  out.fullmove = pos.fullmove;
+  return rules::to_fen(out);
 }
 
 // Real-coordinate move text with its ranks turned upside down ("c1c8" -> "c8c1").
@@ -81,8 +74,10 @@ class SearchFixture : public ::testing::Test {
     init_tables();
     init_history_bonus();
     reset_game_state();
-    // The search's clock and input poll, as the driver installs it.
-    poll_hook = poll_input;
+    // The search's clock and input poll, as the console installs it (for a
+    // session that lasts as long as the test program).
+    static ConsoleSession console_session;
+    install_console_poll(console_session);
     for (int i = 0; i < LEARN_ENTRIES; ++i) learn_key[i] = learn_score[i] = learn_from[i] = learn_to[i] = learn_depth[i] = 0;
     for (int i = 0; i < MAX_PLY; ++i) {
       killer_from[i] = killer_to[i] = 0;

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/board.h"
-#include "core/fen.h"
+#include "engine/board_link.h"
 #include "core/geometry.h"
 
 namespace tamsin {
@@ -86,16 +86,17 @@ TEST_F(FenTest, StartFenEqualsSetupPositionForBothColours) {
 
 TEST_F(FenTest, BlackEngineSeesTheBoardRotated) {
   std::string error;
-  ASSERT_TRUE(set_position_from_fen("4k3/8/8/8/3P4/8/8/R3K2R b KQq - 0 1", BLACK, &error)) << error;
+  ASSERT_TRUE(set_position_from_fen("r3k3/8/8/8/3P4/8/8/R3K2R b KQq - 0 1", BLACK, &error)) << error;
   EXPECT_EQ(engine_colour, BLACK);
   EXPECT_EQ(board[24], E_KING);  // e8
   EXPECT_EQ(board[94], O_KING);  // e1
   EXPECT_EQ(board[91], O_ROOK);  // h1
   EXPECT_EQ(board[98], O_ROOK);  // a1
   EXPECT_EQ(board[119 - 54], O_PAWN);  // d4
+  EXPECT_EQ(board[28], E_ROOK);        // a8
   EXPECT_EQ(engine_king_sq, 24);
   EXPECT_EQ(opp_king_sq, 94);
-  EXPECT_EQ(engine_list_end, 1);
+  EXPECT_EQ(engine_list_end, 2);
   EXPECT_EQ(opp_list_end, 4);
   // Only Black's letters count: "q" but no "k".
   EXPECT_EQ(castle_rights, 2);
@@ -128,27 +129,27 @@ TEST_F(FenTest, MalformedFenIsRefusedAndChangesNothing) {
       {"", "empty"},
       {"   ", "empty"},
       {"4k3/8/8/8/8/8/4K3 w - - 0 1", "ranks"},
-      {"4k3/8/8/8/8/8/8/8/4K3 w - - 0 1", "ranks"},
-      {"4k4/8/8/8/8/8/8/4K3 w - - 0 1", "8 squares"},
-      {"4k2/8/8/8/8/8/8/4K3 w - - 0 1", "8 squares"},
-      {"4k3/8/8/8/8/8/8/4K2 w - - 0 1", "8 squares"},
-      {"4k3/8/8/8/8/8/8/3NK3N w - - 0 1", "8 squares"},
-      {"8/8/8/8/8/8/8/4K3 w - - 0 1", "Black must have exactly one king"},
-      {"4k3/8/8/8/8/8/8/8 w - - 0 1", "White must have exactly one king"},
-      {"4k3/8/8/8/8/8/8/3KK3 w - - 0 1", "White must have exactly one king"},
+      {"4k3/8/8/8/8/8/8/8/4K3 w - - 0 1", "rank"},
+      {"4k4/8/8/8/8/8/8/4K3 w - - 0 1", "rank"},
+      {"4k2/8/8/8/8/8/8/4K3 w - - 0 1", "rank"},
+      {"4k3/8/8/8/8/8/8/4K2 w - - 0 1", "ranks"},
+      {"4k3/8/8/8/8/8/8/3NK3N w - - 0 1", "rank too long"},
+      {"8/8/8/8/8/8/8/4K3 w - - 0 1", "exactly one king"},
+      {"4k3/8/8/8/8/8/8/8 w - - 0 1", "exactly one king"},
+      {"4k3/8/8/8/8/8/8/3KK3 w - - 0 1", "exactly one king"},
       {"4k3/8/QQQQQQQQ/8/8/8/PPPPPPPP/4K3 w - - 0 1", "more than 16"},
       {"4k3/pppppppp/pppppppp/8/8/8/8/4K3 w - - 0 1", "more than 16"},
-      {"3pk3/8/8/8/8/8/8/4K3 w - - 0 1", "pawn on rank 8"},
-      {"4k3/8/8/8/8/8/8/4K2P w - - 0 1", "pawn on rank 1"},
-      {"4k3/8/8/8/8/8/8/4K2x w - - 0 1", "unknown character"},
-      {"4k3/8/8/8/8/8/8/4K3x w - - 0 1", "unknown character"},
-      {"4k3/8/8/9/8/8/8/4K3 w - - 0 1", "unknown character"},
+      {"3pk3/8/8/8/8/8/8/4K3 w - - 0 1", "pawn on the first or last rank"},
+      {"4k3/8/8/8/8/8/8/4K2P w - - 0 1", "pawn on the first or last rank"},
+      {"4k3/8/8/8/8/8/8/4K2x w - - 0 1", "bad character"},
+      {"4k3/8/8/8/8/8/8/4K3x w - - 0 1", "bad character"},
+      {"4k3/8/8/9/8/8/8/4K3 w - - 0 1", "bad character"},
       {"4k3/8/8/8/8/8/8/4K3 x - - 0 1", "side to move"},
       {"4k3/8/8/8/8/8/8/4K3 w KX - 0 1", "castling"},
       {"4k3/8/8/8/8/8/8/4K3 w KK - 0 1", "castling"},
       {"4k3/8/8/8/8/8/8/4K3 w - e5 0 1", "en-passant"},
-      {"4k3/8/8/8/8/8/8/4K3 w - - x 1", "half-move"},
-      {"4k3/8/8/8/8/8/8/4K3 w - - 0 1 extra", "more than six"},
+      {"4k3/8/8/8/8/8/8/4K3 w - - x 1", "halfmove"},
+      {"4k3/8/8/8/8/8/8/4K3 w - - 0 1 extra", "too many fields"},
   };
   for (int colour : {WHITE, BLACK}) {
     ASSERT_TRUE(set_position_from_fen("r3k2r/pp6/8/8/8/8/6PP/R3K2R w KQkq - 0 1", colour, nullptr));
