@@ -1,6 +1,7 @@
 // The engine's clock: time allocation, the move's deadline and the time check.
 #include "search/clock.h"
 
+#include <algorithm>
 #include <chrono>
 #include <limits>
 
@@ -8,6 +9,7 @@
 #include "core/board.h"
 #include "search/search_state.h"
 #include "search/think.h"
+#include "search/time_plan.h"
 
 namespace tamsin {
 
@@ -24,6 +26,8 @@ int64_t clock_mark;
 int32_t pondering;
 int32_t pondering_enabled = 1;
 int32_t think_depth_cap = 50;
+
+double planned_target = 0.0;
 
 int32_t move_overhead_ms = 0;
 int32_t clock_given = 0;
@@ -70,6 +74,12 @@ void allocate_time() {
   time_soft_limit = time_target * 0.3333334;
   if (time_soft_limit > time_hard_limit) time_soft_limit = time_hard_limit;
   if (time_target > time_hard_limit) time_target = time_hard_limit;
+}
+
+void scale_time_plan(double scale) {
+  const double target = planned_target * scale;
+  time_soft_limit = std::min(target * NEW_ITERATION_SHARE, time_hard_limit);
+  time_target = std::min(target * STOP_INSIDE_SHARE / 2, time_hard_limit);
 }
 
 void set_engine_clock(double seconds) {

@@ -17,6 +17,17 @@ extern double time_hard_limit;
 extern double elapsed;
 extern int64_t clock_mark;  // milliseconds
 
+// The time plan of a protocol front end's search, in seconds: the target
+// before any scaling, or 0 without a plan (the console, the old subset, a
+// fixed time a move), when the limits above stay as allocate_time() or the
+// front end set them.
+extern double planned_target;
+
+// Sets time_soft_limit (no new iteration after it) and time_target (the
+// search stops inside an iteration at twice it) from planned_target times
+// `scale`, neither above time_hard_limit. Only with a plan.
+void scale_time_plan(double scale);
+
 // Milliseconds of a steady clock.
 int64_t clock_ms();
 

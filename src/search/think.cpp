@@ -20,6 +20,7 @@
 #include "search/root.h"
 #include "search/search_side.h"
 #include "search/search_state.h"
+#include "search/time_plan.h"
 
 namespace tamsin {
 
@@ -56,6 +57,19 @@ int add_castling_moves(int end, int root_material) {
     }
   }
   return end;
+}
+
+// What the iteration just searched showed the time plan: the root list is
+// sorted with the best move first and every other move's node count kept.
+IterationFacts iteration_facts(int end, int previous_score, int score, int iteration_nodes) {
+  IterationFacts f;
+  f.best_changed = pv_from[1][0] != chosen_from || pv_to[1][0] != chosen_to;
+  f.score_drop = previous_score - score;
+  int others = 0;
+  for (int i = 129; i <= end; ++i) others += move_score[i];
+  f.best_share = iteration_nodes > 0 ? 1.0 - static_cast<double>(others) / iteration_nodes : 0.0;
+  f.legal_moves = end - 127;
+  return f;
 }
 
 void choose_pv_move() {
@@ -129,6 +143,7 @@ void think() {
   clock_mark = clock_ms();
   elapsed = 0.0;
   int alpha = -SCORE_INFINITY, beta = SCORE_INFINITY;
+  TimeTrend trend;
   for (int d = 2;; ++d) {
     if (pondering && d > 49) {
       out("Erk! Max search depth reached...\n");
@@ -144,7 +159,10 @@ void think() {
     if (d == 2) {
       score = root_one_ply_search();
     } else {
+      const int nodes_before = node_count;
       score = root_search(alpha, beta);
+      if (planned_target > 0 && stop_search == STOP_NONE)
+        scale_time_plan(trend.after_iteration(iteration_facts(end, last_score, score, node_count - nodes_before)));
       if (!pondering && stop_search == STOP_NONE && score > alpha &&
           (elapsed > time_hard_limit || elapsed > time_soft_limit)) {
         time_left += time_increment - elapsed;
