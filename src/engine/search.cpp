@@ -23,6 +23,7 @@
 #include "search/root.h"
 #include "search/search_state.h"
 #include "search/think.h"
+#include "search/time_plan.h"
 #include "search/tt.h"
 
 namespace tamsin::engine {
@@ -50,25 +51,26 @@ int mate_moves(int score) {
   return 0;
 }
 
-// The engine's clock settings for a limits' clock or fixed time.
+// The engine's clock settings for a limits' clock or fixed time. A clock is
+// planned by allocate_move_time(), which the search then scales; a fixed
+// time a move is a plain limit.
 void set_time_limits(const Limits& limits) {
   time_target = time_soft_limit = time_hard_limit = NO_LIMIT;
+  planned_target = 0.0;
   run.clock_budget_ms = NO_DEADLINE;
   if (limits.time_left_ms >= 0) {
     const int64_t left_ms = limits.time_left_ms;
     time_left = static_cast<double>(std::max<int64_t>(0, left_ms - limits.overhead_ms)) / 1000.0;
-    increment_mode = limits.moves_to_go > 0 ? 0 : 1;
-    moves_per_control = limits.moves_to_go > 0 ? limits.moves_to_go : 120;
-    // The allocation counts the moves of the control from move 1; the game's
-    // move counter stays as the book and the learning file need it.
-    const int32_t saved_move_number = move_number;
-    move_number = 1;
-    allocate_time();
-    move_number = saved_move_number;
-    // The increment comes back after the move: most of it can be spent now.
-    const double increment = static_cast<double>(std::max<int64_t>(0, limits.increment_ms)) / 1000.0;
-    time_target = std::min(time_target + 0.75 * increment, time_hard_limit);
-    time_soft_limit = std::min(time_target * 0.3333334, time_hard_limit);
+    ClockState clock;
+    clock.time_left_ms = left_ms;
+    clock.increment_ms = limits.increment_ms;
+    clock.moves_to_go = limits.moves_to_go;
+    clock.overhead_ms = limits.overhead_ms;
+    clock.moves_played = static_cast<int>(game_moves().size() / 2);
+    const MoveTime plan = allocate_move_time(clock);
+    time_hard_limit = static_cast<double>(plan.hard_ms) / 1000.0;
+    planned_target = static_cast<double>(plan.target_ms) / 1000.0;
+    scale_time_plan(1.0);
     // The flag guard: the engine's reserve and the front end's overhead.
     clock_given = 1;
     move_overhead_ms = static_cast<int32_t>(std::clamp<int64_t>(limits.overhead_ms, 0, 1 << 30));
@@ -77,18 +79,23 @@ void set_time_limits(const Limits& limits) {
   if (limits.move_time_ms >= 0) {
     const int64_t ms = std::max<int64_t>(1, limits.move_time_ms - limits.overhead_ms);
     const double fixed = static_cast<double>(ms) / 1000.0;
+    planned_target = 0.0;
     time_hard_limit = std::min(time_hard_limit, fixed);
     time_target = std::min(time_target, fixed);
     time_soft_limit = std::min(time_soft_limit, fixed);
   }
 }
 
+// A ponder hit starts the engine's clock. With a time plan the thinking
+// done on the opponent's clock counts towards the move's target; the hard
+// limit and the flag guard count from the hit.
 void ponder_hit_now(int64_t now) {
   run.ponder_hit = true;
   pondering = 0;
   run.clock_start_ms = now;
+  if (planned_target <= 0) run.thinking_since_ms = now;
   clock_mark = now;
-  elapsed = 0.0;
+  elapsed = static_cast<double>(now - run.thinking_since_ms) / 1000.0;
 }
 
 // The search's poll: the clock and node limits, and the caller's poll about
@@ -101,8 +108,9 @@ void seam_poll() {
   if ((++run.poll_calls & 3) != 0 && run.poll_calls > 4) return;
   const int64_t now = clock_ms();
   if (!pondering) {
-    elapsed = static_cast<double>(now - run.clock_start_ms) / 1000.0;
-    if (elapsed > time_hard_limit || elapsed > 2 * time_target) stop_search = STOP_AT_ONCE;
+    const double own = static_cast<double>(now - run.clock_start_ms) / 1000.0;
+    elapsed = static_cast<double>(now - run.thinking_since_ms) / 1000.0;
+    if (own > time_hard_limit || elapsed > 2 * time_target) stop_search = STOP_AT_ONCE;
     if (now - run.clock_start_ms >= run.clock_budget_ms) stop_search = STOP_AT_ONCE;
   }
   if (now - run.last_caller_poll_ms < 1 || !run.hooks->poll) return;
@@ -236,6 +244,7 @@ Result search(const Limits& limits, const Hooks& hooks) {
   if (run.weak) run.weak_play = weak_play_at(strength());
   run.start_ms = clock_ms();
   run.clock_start_ms = limits.clock_start_ms >= 0 ? std::min(limits.clock_start_ms, run.start_ms) : run.start_ms;
+  run.thinking_since_ms = run.clock_start_ms;
   run.saved_overhead_ms = move_overhead_ms;
   run.saved_clock_given = clock_given;
 
@@ -288,6 +297,7 @@ Result search(const Limits& limits, const Hooks& hooks) {
     think_depth_cap = 50;
     pondering = 0;
     stop_search = STOP_NONE;
+    planned_target = 0.0;
     move_overhead_ms = run.saved_overhead_ms;
     clock_given = run.saved_clock_given;
     if (limits.aside) engine_colour = playing_colour;

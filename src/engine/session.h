@@ -30,6 +30,7 @@ struct Running {
   rules::Position root;
   int64_t start_ms = 0;        // when the search began
   int64_t clock_start_ms = 0;  // when the clock began (the ponder hit for a ponder search)
+  int64_t thinking_since_ms = 0;  // what the time plan counts from (a ponder search's start)
   int64_t clock_budget_ms = NO_DEADLINE;  // the clock less reserve and overhead, from clock_start_ms
   int32_t saved_overhead_ms = 0;
   int32_t saved_clock_given = 0;

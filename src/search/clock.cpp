@@ -1,6 +1,7 @@
 // The engine's clock: time allocation, the move's deadline and the time check.
 #include "search/clock.h"
 
+#include <algorithm>
 #include <chrono>
 #include <limits>
 
@@ -8,6 +9,7 @@
 #include "core/board.h"
 #include "search/search_state.h"
 #include "search/think.h"
+#include "search/time_plan.h"
 #include "search/worker.h"
 
 namespace tamsin {
@@ -40,6 +42,12 @@ void Worker::allocate_time() {
   time_soft_limit = time_target * 0.3333334;
   if (time_soft_limit > time_hard_limit) time_soft_limit = time_hard_limit;
   if (time_target > time_hard_limit) time_target = time_hard_limit;
+}
+
+void Worker::scale_time_plan(double scale) {
+  const double target = planned_target * scale;
+  time_soft_limit = std::min(target * NEW_ITERATION_SHARE, time_hard_limit);
+  time_target = std::min(target * STOP_INSIDE_SHARE / 2, time_hard_limit);
 }
 
 void Worker::set_engine_clock(double seconds) {

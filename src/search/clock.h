@@ -113,6 +113,15 @@ struct Clock {
   // Deepest iteration number think may start (50 in play; the benchmark and
   // tests lower it for fixed-depth searches).
   int32_t think_depth_cap = 50;
+
+  // The time plan of a protocol front end's search, in seconds: the target
+  // before any scaling, or 0 without a plan (the console, the old subset, a
+  // fixed time a move), when the limits above stay as allocate_time() or the
+  // front end set them. Worker::scale_time_plan(scale) sets time_soft_limit
+  // (no new iteration after it) and time_target (the search stops inside an
+  // iteration at twice it) from planned_target times `scale`, neither above
+  // time_hard_limit. Only with a plan.
+  double planned_target = 0.0;
   // Nonzero: a lone legal root move is searched like any other (analysis,
   // which wants its score and line); zero: it is played at once.
   int32_t search_lone_move = 0;

@@ -20,6 +20,7 @@
 #include "search/root.h"
 #include "search/search_side.h"
 #include "search/search_state.h"
+#include "search/time_plan.h"
 
 namespace tamsin {
 
@@ -59,6 +60,23 @@ int Worker::add_castling_moves(int end, int root_material) {
   }
   return end;
 }
+
+namespace {
+
+// What the iteration just searched showed the time plan: the root list is
+// sorted with the best move first and every other move's node count kept.
+IterationFacts iteration_facts(const Worker& w, int end, int previous_score, int score, int iteration_nodes) {
+  IterationFacts f;
+  f.best_changed = w.pv_from[1][0] != w.chosen_from || w.pv_to[1][0] != w.chosen_to;
+  f.score_drop = previous_score - score;
+  int others = 0;
+  for (int i = 129; i <= end; ++i) others += w.move_score[i];
+  f.best_share = iteration_nodes > 0 ? 1.0 - static_cast<double>(others) / iteration_nodes : 0.0;
+  f.legal_moves = end - 127;
+  return f;
+}
+
+}  // namespace
 
 void Worker::choose_pv_move() {
   if (pv_from[1][0] != 0) {
@@ -124,6 +142,7 @@ void Worker::think() {
   clock_mark = clock_ms();
   elapsed = 0.0;
   int alpha = -SCORE_INFINITY, beta = SCORE_INFINITY;
+  TimeTrend trend;
   for (int d = 2;; ++d) {
     if (pondering && d > 49) {
       think_line("Erk! Max search depth reached...\n");
@@ -139,7 +158,10 @@ void Worker::think() {
     if (d == 2) {
       score = root_one_ply_search();
     } else {
+      const int nodes_before = node_count;
       score = root_search(alpha, beta);
+      if (planned_target > 0 && stop_search == STOP_NONE)
+        scale_time_plan(trend.after_iteration(iteration_facts(*this, end, last_score, score, node_count - nodes_before)));
       if (!pondering && stop_search == STOP_NONE && score > alpha &&
           (elapsed > time_hard_limit || elapsed > time_soft_limit)) {
         time_left += time_increment - elapsed;

@@ -155,6 +155,7 @@ struct Worker : Evaluator, SearchPath, Clock, BookState, LearnTable {
 
   // ---- search/clock.h ----
   void allocate_time();
+  void scale_time_plan(double scale);
   void set_engine_clock(double seconds);
   void input_unwatched_from_now();
   void input_seen_empty();

@@ -237,6 +237,34 @@ TEST_F(EngineSeam, PonderThenHitThenStop) {
   EXPECT_LE(run.ms, 200 + kLatencyMs);
 }
 
+// With a clock, the thinking done before a ponder hit counts towards the
+// move: after a ponder longer than the move could take, the answer comes at
+// the hit; after a short one the engine still thinks on its own clock. The
+// clock itself (the flag guard) counts from the hit.
+TEST_F(EngineSeam, PonderTimeCountsTowardsTheMove) {
+  engine::set_position(fen(kPositions[2]), {});
+  Limits limits;
+  limits.ponder = true;
+  limits.time_left_ms = 20000;  // a target of about half a second, a few seconds at most
+  SearchRun run = go(limits, [](int64_t ms) { return ms >= 3600 ? PollAnswer::PonderHit : PollAnswer::Continue; });
+  expect_legal(run);
+  EXPECT_TRUE(run.result.ponder_hit);
+  EXPECT_GE(run.ms, 3600);
+  EXPECT_LE(run.ms, 3600 + kLatencyMs);
+
+  run = go(limits, [](int64_t ms) { return ms >= 50 ? PollAnswer::PonderHit : PollAnswer::Continue; });
+  expect_legal(run);
+  EXPECT_TRUE(run.result.ponder_hit);
+  EXPECT_GE(run.ms, 130);  // the least the target can shrink to, less the ponder
+
+  limits.time_left_ms = 200;
+  run = go(limits, [](int64_t ms) { return ms >= 1000 ? PollAnswer::PonderHit : PollAnswer::Continue; });
+  expect_legal(run);
+  EXPECT_TRUE(run.result.ponder_hit);
+  EXPECT_GE(run.ms, 1000);
+  EXPECT_LE(run.ms, 1000 + 200 - 30 + kLatencyMs);
+}
+
 // The best move is one of the allowed root moves, the rules' moves the
 // engine cannot generate included.
 TEST_F(EngineSeam, SearchMovesRestrictTheRoot) {

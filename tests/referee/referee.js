@@ -11,6 +11,13 @@
 //
 //   node referee.js --tamsin build/windows/tamsin.exe --launcher wine
 //
+// --protocol uci --opponent PATH plays the engine against another UCI engine
+// (another build of Tamsin, say) instead of Fairy-Max, both clocks judged
+// (uci_match.js); --time-log FILE keeps every move's time there.
+//
+//   node referee.js --protocol uci --opponent /tmp/old/tamsin --jobs 4 \
+//       --levels "level 0 0:10 0.1" --games 400 --time-log /tmp/t.jsonl
+//
 // --launcher "PROGRAM [ARGS]" starts Tamsin as PROGRAM ARGS TAMSIN (wine, or
 // wine with a host program that gives it the pipes a Windows GUI would), in
 // every protocol; the wait for its first line then allows for the launcher's
@@ -73,9 +80,12 @@ function parseArgs(argv) {
     openings: path.join(__dirname, 'openings.fen'),
     pongMs: 250,
     opponent: 'fairymax',
+    opponentEngine: null,
     stockfish: '/usr/games/stockfish',
     opponentElo: 0,
     tamsinOptions: [],
+    timeLog: null,
+    firstGame: 0,
   };
   for (let i = 2; i < argv.length; ++i) {
     const k = argv[i];
@@ -97,8 +107,13 @@ function parseArgs(argv) {
     else if (k === '--protocol') a.protocol = v();  // 'uci': tests/referee/uci.js, 'xboard2': tests/referee/xboard2.js
     else if (k === '--openings') a.openings = v();
     else if (k === '--pong-ms') a.pongMs = parseInt(v(), 10);
-    // UCI games only: the opponent, its strength, and options for the engine.
-    else if (k === '--opponent') a.opponent = v();
+    // UCI games only: the opponent (fairymax, stockfish, tamsin, or the path
+    // of another UCI engine), its strength, and options for the engine.
+    else if (k === '--opponent') {
+      const o = v();
+      if (['fairymax', 'stockfish', 'tamsin'].includes(o)) a.opponent = o;
+      else a.opponentEngine = path.resolve(o);
+    }
     else if (k === '--stockfish') a.stockfish = v();
     else if (k === '--opponent-elo') a.opponentElo = parseInt(v(), 10);
     else if (k === '--tamsin-options') {
@@ -108,12 +123,14 @@ function parseArgs(argv) {
         return [o.slice(0, eq), o.slice(eq + 1)];
       });
     }
+    else if (k === '--time-log') a.timeLog = path.resolve(v());
+    else if (k === '--first-game') a.firstGame = parseInt(v(), 10);  // carries on a run: games from number N + 1
     else throw new Error(`unknown argument ${k}`);
   }
   a.tamsin = path.resolve(a.tamsin);
   if (!['old', 'xboard2', 'uci'].includes(a.protocol)) throw new Error(`unknown protocol ${a.protocol}`);
-  if (!['fairymax', 'stockfish', 'tamsin'].includes(a.opponent)) throw new Error(`unknown opponent ${a.opponent}`);
   if (a.opponent !== 'fairymax' && a.protocol !== 'uci') throw new Error(`--opponent ${a.opponent} plays UCI games only`);
+  if (a.opponentEngine !== null && a.protocol !== 'uci') throw new Error('--opponent PATH needs --protocol uci');
   return a;
 }
 
@@ -445,19 +462,20 @@ async function main() {
   const args = parseArgs(process.argv);
   tamsinLauncher = args.launcher;
   const opponentProgram = { stockfish: args.stockfish, tamsin: args.tamsin, fairymax: args.fairymax }[args.opponent];
-  for (const p of [args.tamsin, opponentProgram, ...args.launcher.slice(0, 1)]) {
+  for (const p of [args.tamsin, args.opponentEngine ?? opponentProgram, ...args.launcher.slice(0, 1)]) {
     if (!findProgram(p)) {
       console.error(`${p} not found (scripts/setup-deps.sh installs Fairy-Max and chess.js)`);
       process.exit(2);
     }
   }
   const results = [];
-  let nextGame = 0;
+  let nextGame = args.firstGame;
   const started = Date.now();
   async function worker() {
-    while (nextGame < args.games) {
+    while (nextGame < args.firstGame + args.games) {
       const g = nextGame++;
       const r = args.protocol === 'xboard2' ? await xboard2.playGame(args, g, { Proc, Chess, parseLevel, os })
+        : args.opponentEngine !== null ? await require('./uci_match').playGame(args, g, { Proc, parseLevel, Chess })
         : args.protocol === 'uci' ? await require('./uci').playGame(args, g, { Proc, parseLevel, Chess, fairyMaxMove })
         : await playGame(args, g);
       results.push(r);
