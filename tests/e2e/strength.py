@@ -131,10 +131,12 @@ def xboard_nodes(e):
     e.send("new")
     e.send("force")
     e.send(f"setboard {MIDDLE}")
-    e.send("level 40 0:30 0")
+    # An hour on the clock, so that depth 6, not the clock, ends the search
+    # and a slow build searches the same tree.
+    e.send("level 40 60 0")
     e.send("sd 6")
-    e.send("time 3000")
-    e.send("otim 3000")
+    e.send("time 360000")
+    e.send("otim 360000")
     e.send("go")
     got = e.until(lambda l: l.startswith("move "))
     nodes = [int(m.group(4)) for m in map(THINKING.match, got) if m]
