@@ -21,6 +21,8 @@ struct BookFile {
   std::mt19937 random{static_cast<uint32_t>(std::chrono::system_clock::now().time_since_epoch().count())};
 };
 
+// Process-wide and read-only while a search runs: the one loaded .bin book,
+// shared by whichever front end runs, like the own books.
 BookFile& shared_book() {
   static BookFile book;
   return book;
