@@ -234,10 +234,12 @@ struct Worker : Evaluator, SearchPath, Clock, BookState, LearnTable {
   void choose_pv_move();
 
   void tt_delete(uint32_t lo, uint32_t hi, uint32_t offset);
-  void write_slot(TTBucket& b, int s, int d, int side, int from, int to, int bound, int score) const;
+  void write_slot(TTBucket& b, int d, int side, int from, int to, int bound, int score) const;
   const TTBucket& side_bucket(int side) const;
-  bool holds(const TTBucket& b, int s, int side) const { return b.key[s] == hash_key && b.side[s] == side; }
-  ProbeResult probe_slots(const TTBucket& b, int side, int d, int& alpha, int& beta, int& score, int& slot) const;
+  void load_bucket(int side, TTEntry (&e)[2]) const;
+  bool holds(const TTEntry& e, int side) const { return e.key == hash_key && e.side == side; }
+  ProbeResult probe_slots(const TTEntry (&e)[2], int side, int d, int& alpha, int& beta, int& score,
+                          int& slot) const;
 
   static void poll_trampoline(void* worker);
 };
