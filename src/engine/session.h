@@ -8,6 +8,7 @@
 
 #include "engine/engine.h"
 #include "rules/chess.h"
+#include "search/helpers.h"
 #include "search/tt.h"
 #include "search/worker.h"
 
@@ -44,12 +45,13 @@ struct Running {
 };
 
 struct Session {
-  Session() : worker(table) {}
+  Session() : worker(table), helpers(table) { worker.helpers = &helpers; }
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
   TranspositionTable table;  // before the worker, which refers to it
   Worker worker;
+  HelperPool helpers;  // the threads that search beside the worker
   Game game;
   bool record_on = true;
   bool book_on = true;

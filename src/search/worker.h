@@ -33,6 +33,7 @@ namespace tamsin {
 
 struct EngineNode;
 struct OppNode;
+class HelperPool;
 
 enum class MakeForm { Full, Light, Bare };
 
@@ -74,6 +75,13 @@ struct Worker : Evaluator, SearchPath, Clock, BookState, LearnTable {
 
   TranspositionTable* table;
   SearchHooks hooks;
+  // The helpers that search beside this worker (search/helpers.h), or none.
+  HelperPool* helpers = nullptr;
+  // Iterations skipped after the one-ply pass: a helper's head start.
+  int32_t depth_skip = 0;
+
+  // The nodes of this search: this worker's and its helpers'.
+  int64_t search_nodes() const;
 
   // Puts the game's state back to its value at the worker's start: the move
   // number, castling rights, book probes, the record's move texts, the

@@ -63,6 +63,7 @@ class Session {
   void set_side(int side);  // "white" / "black"
   void result(std::string_view text);
   void option(std::string_view text);
+  void cores(std::string_view text);
   void memory(std::string_view text);
   void status_line();
   bool dispatch(std::string_view word, std::string_view args);
