@@ -84,7 +84,10 @@ fuzz-short: deps
 fuzz: deps
 	bash scripts/fuzz.sh $(FUZZ_SECONDS)
 
-test: test-release test-sanitize test-tsan fuzz-short
+# Every stage runs, and the last line is the verdict naming each one.
+TEST_STAGES := test-release test-sanitize test-tsan fuzz-short
+test: deps
+	@MAKE="$(MAKE)" bash scripts/test-stages.sh $(TEST_STAGES)
 
 windows:
 	@bash scripts/setup-deps.sh windows

@@ -20,6 +20,10 @@ struct LearnTable {
   // While false, read_learning and write_learning touch no file (several
   // engines in one folder, repeatable test runs). True at start.
   bool learning_file_enabled = true;
+  // Set for a person at the console: a learning file that is not there yet
+  // (every first game in a folder) is not worth a message; one that exists but
+  // cannot be read still is.
+  bool learning_file_quiet_when_missing = false;
 };
 
 inline int learn_index(uint32_t key_lo) { return static_cast<int>((key_lo + 1u) & LEARN_MASK); }

@@ -1,3 +1,4 @@
+#include <cerrno>
 #include <cstdio>
 
 #include "book/book.h"
@@ -28,7 +29,7 @@ void read_learning(const Board& b, LearnTable& t) {
   if (!t.learning_file_enabled) return;
   std::FILE* f = std::fopen(learn_file_name(b), "rb");
   if (f == nullptr) {
-    err("Couldn't read learn file\n");
+    if (!t.learning_file_quiet_when_missing || errno != ENOENT) err("Couldn't read learn file\n");
     return;
   }
   char line[TEXT_LINE_SIZE];

@@ -33,18 +33,19 @@ bool names_utf8(const char* locale) {
 
 }  // namespace
 
-std::string board_diagram(const rules::Position& pos, bool symbols, const std::string& last_move) {
+std::string board_diagram(const rules::Position& pos, bool symbols, const std::string& last_move, bool black_below) {
   std::string d = "  +-----------------+\n";
-  for (int rank = 7; rank >= 0; --rank) {
+  for (int row = 0; row < 8; ++row) {
+    const int rank = black_below ? row : 7 - row;
     d += static_cast<char>('1' + rank);
     d += " |";
-    for (int file = 0; file < 8; ++file) {
+    for (int column = 0; column < 8; ++column) {
       d += ' ';
-      d += square_text(pos.sq[rules::square_of(file, rank)], symbols);
+      d += square_text(pos.sq[rules::square_of(black_below ? 7 - column : column, rank)], symbols);
     }
     d += " |\n";
   }
-  d += "  +-----------------+\n    a b c d e f g h\n";
+  d += black_below ? "  +-----------------+\n    h g f e d c b a\n" : "  +-----------------+\n    a b c d e f g h\n";
   d += pos.side == 0 ? "White to move" : "Black to move";
   d += "; last move: " + (last_move.empty() ? std::string("none") : last_move) + "\n";
   d += "FEN: " + rules::to_fen(pos) + "\n";

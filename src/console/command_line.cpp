@@ -17,26 +17,39 @@ bool board_mode = false;
 
 namespace {
 
+constexpr const char* kLicenceNotice =
+    "Tamsin is free software under the GNU General Public License, version 3 or\n"
+    "later (the file COPYING); it comes with no warranty.\n";
+
+const std::string& own_folder() {
+  static const std::string folder = executable_folder();
+  return folder;
+}
+
 const char* installed_data_dir() {
-  static const std::string folder = data_dir_for_executable_folder(executable_folder());
+  static const std::string folder = data_dir_for_executable_folder(own_folder());
   return folder.c_str();
 }
 
 void print_usage() {
   out("Usage: tamsin [--board] [--threads N] | --help | --version\n"
-      "Plays chess against a person at the console, or against a chess GUI of the\n"
-      "xboard family over standard input and output. See tamsin(6).\n\n"
-      "  --board    show the board after every move; keep the thinking lines out\n"
-      "  --threads N  search on N threads (1 to %d, default 1)\n"
-      "  --help     print this help and exit\n"
-      "  --version  print the version and exit\n"
+      "Plays chess against a person at the console, or against a chess GUI over\n"
+      "standard input and output: the xboard protocol (the old subset, or protocol 2\n"
+      "after \"protover 2\") or UCI (after a first line \"uci\"). See tamsin(6).\n\n"
+      "  --board        play at the console: the board after every move, no thinking\n"
+      "                 lines; type \"help\" there for every word\n"
+      "  --threads N    search on N threads (1 to %d, default 1)\n"
+      "  -h, --help     print this help and exit\n"
+      "  -v, --version  print the version and exit\n"
       "Any other argument beginning with \"-\" ends the program at once.\n\n",
       engine::max_threads());
   out("Opening books (tamsbook.w, tamsbook.b) are read from the first of:\n"
       "  the working directory\n");
   if (book_install_dir != nullptr) out("  %s\n", book_install_dir);
   if (book_data_dir != nullptr) out("  %s\n", book_data_dir);
-  out("The game is written to chess.txt in the working directory on exit.\n");
+  out("The game is written to chess.txt in the working directory on exit; with\n"
+      "--board every game is also added to games.pgn there.\n\n");
+  out("%s", kLicenceNotice);
 }
 
 }  // namespace
@@ -44,14 +57,18 @@ void print_usage() {
 int read_command_line(int argc, char** argv) {
   const char* installed = installed_data_dir();
   book_install_dir = installed[0] != '\0' ? installed : nullptr;
+  // An installed copy (in <prefix>/bin) has its books in <prefix>/share/tamsin
+  // and nothing to look for in the tree it was built in.
+  if (book_install_dir != nullptr && own_folder() != installed) book_data_dir = nullptr;
   if (argc < 2 || argv[1][0] != '-') return kKeepPlaying;
   const char* option = argv[1];
-  if (std::strcmp(option, "--help") == 0) {
+  if (std::strcmp(option, "--help") == 0 || std::strcmp(option, "-h") == 0) {
     print_usage();
     return 0;
   }
-  if (std::strcmp(option, "--version") == 0) {
+  if (std::strcmp(option, "--version") == 0 || std::strcmp(option, "-v") == 0) {
     out("Tamsin v%s\n", kVersionText);
+    out("%s", kLicenceNotice);
     return 0;
   }
   // --board and --threads N, in any order.
@@ -66,8 +83,10 @@ int read_command_line(int argc, char** argv) {
       }
       engine::set_threads(static_cast<int>(n));
       ++i;
+    } else if (i == 1) {
+      return 0;  // an unknown first option ends the program
     } else {
-      return 0;
+      break;  // later arguments are ignored
     }
   }
   return kKeepPlaying;

@@ -6,6 +6,7 @@
 #include "engine/game_worker.h"
 #include "core/board.h"
 #include "core/notation.h"
+#include "console/command_line.h"
 #include "console/console.h"
 #include "console/game.h"
 #include "console/game_end.h"
@@ -97,10 +98,14 @@ void print_help() {
 }
 
 void driver_command(const char* word, char* text) {
-  if (std::strcmp(word, "exit") == 0 || std::strcmp(word, "quit") == 0) write_record_and_exit();
+  if (std::strcmp(word, "exit") == 0 || std::strcmp(word, "quit") == 0) {
+    archive_left_game();
+    write_record_and_exit();
+  }
   if (std::strcmp(word, "help") == 0) {
     print_help();
   } else if (std::strcmp(word, "new") == 0) {
+    archive_left_game();
     throw RestartGame{};
   } else if (std::strcmp(word, "time") == 0) {
     set_engine_clock(read_int(from_index(text, 5)) / 100.0);
@@ -117,6 +122,7 @@ void pregame_handshake() {
   opponent_moved_first = false;
   engine_colour = BLACK;
   setup_position();
+  show_game_start();
   char line[LINE_SIZE];
   static bool first_line = true;
   for (;;) {
@@ -125,6 +131,7 @@ void pregame_handshake() {
       first_line = false;
       if (uci_entry != nullptr && std::strcmp(line, "uci") == 0) throw ExitProcess{uci_entry()};
     }
+    if (console_word(line)) continue;
     if (xboard2_entry != nullptr && std::strncmp(line, "protover ", 9) == 0 && read_int(line + 9) >= 2)
       throw ExitProcess{xboard2_entry()};
     if (std::strncmp(line, "level", 5) == 0) {
@@ -148,6 +155,7 @@ void pregame_handshake() {
     } else if (std::strcmp(line, "go") == 0) {
       engine_colour = engine_colour == WHITE ? BLACK : WHITE;
       setup_position();
+      if (board_mode) out("You play Black, Tamsin plays White.\n");
       return;
     } else {
       build_piece_lists();

@@ -76,15 +76,17 @@ void play_engine_move() {
   copy_move_text(text, move_to_text(chosen_from, chosen_to));
   out(promotion ? "move %sq\n" : "move %s\n", text);
   input_unwatched_from_now();
-  if (move_number > 400) {
+  // In --board mode the console judges the game's end by the rules once the
+  // move is shown.
+  if (move_number > 400 && !board_mode) {
     out("1/2-1/2 {Draw by 50 moves rule}\n");
     throw RestartGame{};
   }
-  if (repetition_count() > 2) {
+  if (repetition_count() > 2 && !board_mode) {
     out("1/2-1/2 {Draw by repetition}\n");
     throw RestartGame{};
   }
-  if (dead_position()) {
+  if (dead_position() && !board_mode) {
     out("1/2-1/2 {insufficient material}\n");
     throw RestartGame{};
   }
@@ -110,8 +112,7 @@ void read_opponent_move() {
         stop_search = STOP_TAKE_BACK;
         continue;
       }
-      read_console_line(line);
-      stop_search = STOP_NONE;
+      stop_search = read_console_line_in_game(line) ? STOP_TAKE_BACK : STOP_NONE;
       continue;
     }
     if (is_listed_reply() && opponent_reply_legal(input_from, input_to)) {
@@ -127,29 +128,69 @@ void read_opponent_move() {
     // the legality test refused leaves the record.
     clear_opp_move_text(move_number);
     read_line_or_quit(line, sizeof line);
-    if (is_take_back_word(line)) stop_search = STOP_TAKE_BACK;
-    else read_console_line(line);
+    // The search on the opponent's time may have ended (a depth limit) before
+    // Enter came: in --board mode Enter still plays the move it showed.
+    if (board_mode && line[0] == '\0' && pred_from != 0 && expected_reply_shown())
+      std::snprintf(line, sizeof line, "%s", move_to_text(pred_from, pred_to));
+    if (is_take_back_word(line)) {
+      stop_search = STOP_TAKE_BACK;
+      continue;
+    }
+    if (read_console_line_in_game(line)) stop_search = STOP_TAKE_BACK;
   }
+}
+
+// --board mode: the person's move ended the game, the engine to move. Waits
+// in the ended game until the person takes their move back, which leaves the
+// position after the engine's last move; false (nothing done) while the game
+// goes on.
+bool game_ended_by_persons_move() {
+  if (!console_game_over()) return false;
+  wait_in_ended_game();
+  if (history_count < 1) throw RestartGame{};
+  decode_position_key_text(position_history[history_count - 1]);
+  --move_number;
+  clear_opp_move_text(move_number);
+  en_passant_square = 0;
+  input_from = input_to = 0;
+  stop_search = STOP_NONE;
+  list_replies();
+  take_console_view(ConsoleView::TakenBack);
+  return true;
 }
 
 void game_loop() {
   // B is reached from A, or straight from C when the prediction came true.
   bool prediction_played = false;
   while (move_number < 512) {
+    if (!prediction_played) ++move_number;
+    if (game_ended_by_persons_move()) {
+      prediction_played = false;
+      read_opponent_move();
+      continue;
+    }
     if (!prediction_played) {
-      ++move_number;
       out("g is %d\n", move_number);
       pondering = 0;
       think();
     }
     prediction_played = false;
     play_engine_move();
+    if (board_mode && (move_number > 400 || console_game_over())) {
+      // The engine's move ended the game: the person may take it back.
+      if (!console_game_over()) end_game_unfinished();
+      wait_in_ended_game();
+      stop_search = STOP_TAKE_BACK;
+      read_opponent_move();
+      continue;
+    }
 
     // C. Think on the opponent's time, in the position after the predicted
     // reply. No move has been read for this position yet.
     input_from = input_to = 0;
     pondering = 1;
     predict_reply();
+    show_expected_reply(pred_from, pred_to, hint_from, hint_to);
     const int predicted_to = pred_to, predicted_victim = pred_from != 0 ? pred_captured : EMPTY;
     ++move_number;
     think();
@@ -185,15 +226,20 @@ int engine_main(int argc, char** argv) {
   for (int& v : null_move_made) v = 0;
   const int status = read_command_line(argc, argv);
   if (status != kKeepPlaying) return status;
-  if (board_mode) start_board_mode();
+  if (board_mode) {
+    start_board_mode();
+    learning_file_quiet_when_missing = true;
+  }
   survive_closed_output();
   // A GUI of the old protocol interrupts its engine before "?" and before
   // commands while the engine may be thinking; the commands themselves say
-  // what to do, so the signal is ignored.
-  std::signal(SIGINT, SIG_IGN);
-  // A GUI that ends its engine with "quit" and SIGTERM at once gets the
-  // record all the same: the signal ends the input, and the end of input
-  // quits through the same path as "quit".
+  // what to do, so the signal is ignored; a person at the --board console
+  // means to stop, which ends the input as the end of input does. A GUI that
+  // ends its engine with "quit" and SIGTERM at once gets the record all the
+  // same: the signal ends the input, and the end of input quits through the
+  // same path as "quit".
+  if (board_mode) end_input_on_interrupt();
+  else std::signal(SIGINT, SIG_IGN);
   end_input_on_termination();
   install_driver_hooks();
   for (;;) {

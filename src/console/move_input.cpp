@@ -1,6 +1,7 @@
 #include "console/move_input.h"
 
 #include <cstring>
+#include <vector>
 
 namespace tamsin {
 
@@ -183,6 +184,66 @@ PersonMove read_person_move(const Position& pos, std::string_view text, rules::M
   const int from_file = p.kind == rules::PAWN && p.from_file < 0 ? rules::file_of(p.to) : p.from_file;
   *why = "Illegal move " + shown + ": " + move_problem(pos, p.kind, -1, p.to, from_file, p.from_rank);
   return PersonMove::Illegal;
+}
+
+namespace {
+
+bool is_file_letter(char c) { return c >= 'a' && c <= 'h'; }
+bool is_rank_digit(char c) { return c >= '1' && c <= '8'; }
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// "e2-e4", "E2xD3", "e7:e8=q" as the plain coordinates "e2e4", "e2d3",
+// "e7e8q"; "" when the text is not such a move.
+std::string plain_coordinates(std::string_view t) {
+  std::string s;
+  for (const char c : t) s += lower(c);
+  if (s.size() >= 5 && std::strchr("-x:", s[2]) != nullptr) s.erase(2, 1);
+  if (s.size() == 6 && s[4] == '=') s.erase(4, 1);
+  const bool squares = s.size() >= 4 && is_file_letter(s[0]) && is_rank_digit(s[1]) && is_file_letter(s[2]) &&
+                       is_rank_digit(s[3]);
+  if (!squares || (s.size() == 5 && std::strchr("qrbn", s[4]) == nullptr) || s.size() > 5) return "";
+  return s;
+}
+
+// The readings of a typed move text, the likeliest first.
+std::vector<std::string> readings(std::string_view t) {
+  std::vector<std::string> r{std::string(t)};
+  if (t.empty()) return r;
+  const std::string coordinates = plain_coordinates(t);
+  if (!coordinates.empty() && coordinates != t) r.push_back(coordinates);
+  std::string rest(t.substr(1));
+  const char first = t.front();
+  if (std::strchr("kqrnb", first) != nullptr && rest.size() >= 2) r.push_back(upper(first) + rest);
+  const bool capital_file = first >= 'A' && first <= 'H' && (first != 'B' || (!rest.empty() && is_rank_digit(rest[0])));
+  if (capital_file) r.push_back(lower(first) + rest);
+  if (t == "oo" || t == "OO") r.push_back("O-O");
+  if (t == "ooo" || t == "OOO") r.push_back("O-O-O");
+  if (first == 'o' || first == 'O') {
+    std::string castling(t);
+    for (char& c : castling) c = c == 'o' ? 'O' : c;
+    r.push_back(castling);
+  }
+  return r;
+}
+
+}  // namespace
+
+PersonMove read_typed_move(const Position& pos, std::string_view text, rules::Move* move, std::string* why) {
+  text = trimmed(text);
+  PersonMove first_move_result = PersonMove::NotAMove;
+  std::string first_why;
+  for (const std::string& reading : readings(text)) {
+    std::string reason;
+    const PersonMove result = read_person_move(pos, reading, move, &reason);
+    if (result == PersonMove::Accepted) return result;
+    if (result != PersonMove::NotAMove && first_move_result == PersonMove::NotAMove) {
+      first_move_result = result;
+      first_why = reason;
+    }
+  }
+  if (first_move_result != PersonMove::NotAMove) *why = first_why;
+  return first_move_result;
 }
 
 }  // namespace tamsin

@@ -58,7 +58,7 @@ void poll_input() {
   // the parser executes the commands among them right here.
   for (;;) {
     read_line_or_quit(line, sizeof line);
-    if (line[0] == '\0' && pred_from != 0) {
+    if (line[0] == '\0' && pred_from != 0 && expected_reply_shown()) {
       std::snprintf(line, sizeof line, "%s", move_to_text(pred_from, pred_to));
       out("You're playing %s? Ok..\n", line);
     }
@@ -66,7 +66,12 @@ void poll_input() {
       stop_search = STOP_TAKE_BACK;
       return;
     }
-    read_console_line(line);
+    if (read_console_line_in_game(line)) {
+      // Resigned or drawn while the engine pondered: the take-back asked for
+      // in the ended game is made once the search has ended.
+      stop_search = STOP_TAKE_BACK;
+      return;
+    }
     if (is_listed_reply()) break;
   }
   // move_number is one above the engine's last move while pondering.

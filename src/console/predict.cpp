@@ -19,6 +19,7 @@ namespace tamsin {
 int32_t pred_from, pred_to;
 int32_t pred_moved;
 int32_t pred_captured;
+int32_t hint_from, hint_to;
 
 namespace {
 
@@ -76,6 +77,8 @@ void predict_reply() {
     if (pred_moved == O_KING) opp_king_sq = pred_to;
     apply_move(pred_from, pred_to);
   }
+  hint_from = pred_from;
+  hint_to = pred_to;
   if (book_tries != 0 || engine_attacks_square(opp_king_sq)) {
     if (pred_from != 0) restore_cells();
     pred_from = pred_to = 0;

@@ -9,6 +9,9 @@ namespace tamsin {
 extern int32_t pred_from, pred_to;  // the predicted reply; 0, 0 when there is none
 extern int32_t pred_moved;          // code that stood on pred_from before the prediction
 extern int32_t pred_captured;       // code that stood on pred_to before the prediction
+// The reply chosen before the book phase or an unsafe guess dropped it (0, 0
+// when none): what the console names as a hint, after checking it is legal.
+extern int32_t hint_from, hint_to;
 
 // Chooses the prediction (the second move of the root principal variation, or
 // the first move of a short search of the opponent's replies), plays it and

@@ -127,6 +127,7 @@ TAMSIN_GAME_STATE(learn_from)
 TAMSIN_GAME_STATE(learn_to)
 TAMSIN_GAME_STATE(learn_depth)
 TAMSIN_GAME_STATE(learning_file_enabled)
+TAMSIN_GAME_STATE(learning_file_quiet_when_missing)
 #if TAMSIN_DEBUG_CHECKS
 TAMSIN_GAME_STATE(debug_promoted_pawns)
 #endif

@@ -60,6 +60,8 @@ bool input_is_terminal() { return io_system::input_is_terminal(); }
 
 void end_input_on_termination() { io_system::end_input_on_termination(); }
 
+void end_input_on_interrupt() { io_system::end_input_on_interrupt(); }
+
 int64_t physical_memory_bytes() { return io_system::physical_memory_bytes(); }
 
 void out(const char* fmt, ...) {

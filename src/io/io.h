@@ -54,6 +54,10 @@ void set_output_filter(OutputFilter keep);
 // already sent are read, so the front end quits as at the end of input and
 // writes its record once. Called once at start-up.
 void end_input_on_termination();
+// The same for the interrupt key (SIGINT), for a person at a console, with
+// a note on standard output; where the input cannot be ended from the
+// signal, the key ends the program at once.
+void end_input_on_interrupt();
 
 // Redirects input and output (tests); resets the input buffer.
 void set_io_fds(int in_fd, int out_fd, int err_fd);

@@ -42,9 +42,17 @@ Wait wait_for_input(int timeout_ms) {
   }
 }
 
-}  // namespace
+// The interrupt key at a person's console: a note on the way out, then as
+// termination.
+void on_interrupt(int) {
+  static constexpr char kNote[] = "\nInterrupted: ending as at the end of input\n";
+  const ssize_t ignored = ::write(out_fd, kNote, sizeof kNote - 1);
+  (void)ignored;
+  on_termination(0);
+}
 
-void end_input_on_termination() {
+// Sets up the wake-up pipe (once) and makes `handler` answer `signal`.
+void end_input_on(int signal, void (*handler)(int)) {
   int fds[2];
   if (wake_read_fd < 0 && ::pipe(fds) == 0) {
     for (const int fd : fds) ::fcntl(fd, F_SETFD, FD_CLOEXEC);
@@ -53,10 +61,16 @@ void end_input_on_termination() {
     wake_write_fd = fds[1];
   }
   struct sigaction action {};
-  action.sa_handler = on_termination;
+  action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
-  ::sigaction(SIGTERM, &action, nullptr);
+  ::sigaction(signal, &action, nullptr);
 }
+
+}  // namespace
+
+void end_input_on_termination() { end_input_on(SIGTERM, on_termination); }
+
+void end_input_on_interrupt() { end_input_on(SIGINT, on_interrupt); }
 
 bool read_more(LineBuffer& buffer) {
   if (buffer.free_size() == 0) return true;

@@ -35,6 +35,10 @@ int64_t physical_memory_bytes();
 // quits through its own "quit", writing the record. A no-op where the
 // system sends no such signal.
 void end_input_on_termination();
+// The same for the interrupt key (SIGINT), for a person at a console, with
+// a note on standard output; where the input cannot be ended from the
+// signal, the key ends the program at once.
+void end_input_on_interrupt();
 
 // Takes the given descriptors as standard input, output and error (tests).
 void redirect(int in_fd, int out_fd, int err_fd);

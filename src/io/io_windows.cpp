@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <csignal>
 #include <cstring>
 #include <mutex>
 #include <system_error>
@@ -230,6 +231,10 @@ bool input_is_terminal() {
 
 // GUIs on Windows end an engine with "quit" and then by force: no signal to catch.
 void end_input_on_termination() {}
+
+// The console's reader thread cannot be woken from the interrupt, so the key
+// ends the program at once there, as it does any console program.
+void end_input_on_interrupt() { std::signal(SIGINT, SIG_DFL); }
 
 // A reader thread already serving the old input keeps doing so; the tests
 // that redirect the input run on POSIX only.

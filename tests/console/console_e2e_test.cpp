@@ -148,7 +148,8 @@ TEST_F(ConsoleE2E, BoardModeShowsEveryMoveAndExplainsRefusedOnes) {
     }
     const std::vector<std::string> moves = engine_moves(*g);
     EXPECT_EQ(plays, static_cast<int>(moves.size()));
-    EXPECT_EQ(diagrams, static_cast<int>(moves.size() + g->algebraic.size()));
+    // One board at the start, then one after every move.
+    EXPECT_EQ(diagrams, static_cast<int>(1 + moves.size() + g->algebraic.size()));
     int at = 0;
     for (const std::string& m : moves) {
       const std::string text = m == "OO" ? (g->engine == WHITE ? "e1g1" : "e8g8") : m;

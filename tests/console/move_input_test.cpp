@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <span>
 #include <string>
 
 namespace tamsin {
@@ -83,14 +85,16 @@ const Case kCases[] = {
     {kStart, "time 100", PersonMove::NotAMove, ""},
 };
 
-TEST(MoveInput, AlgebraicAndCoordinateMovesWithTheirVerdicts) {
-  for (const Case& c : kCases) {
+using Reader = PersonMove (*)(const rules::Position&, std::string_view, rules::Move*, std::string*);
+
+void check_cases(Reader read, const Case* cases, size_t count) {
+  for (const Case& c : std::span(cases, count)) {
     rules::Position pos;
     std::string error;
     ASSERT_TRUE(rules::parse_fen(c.fen, &pos, &error)) << c.fen << ": " << error;
     rules::Move move;
     std::string why;
-    const PersonMove verdict = read_person_move(pos, c.text, &move, &why);
+    const PersonMove verdict = read(pos, c.text, &move, &why);
     EXPECT_EQ(verdict, c.verdict) << c.fen << " / " << c.text << " " << why;
     if (verdict != c.verdict) continue;
     if (verdict == PersonMove::Accepted) {
@@ -101,6 +105,45 @@ TEST(MoveInput, AlgebraicAndCoordinateMovesWithTheirVerdicts) {
     }
   }
 }
+
+TEST(MoveInput, AlgebraicAndCoordinateMovesWithTheirVerdicts) {
+  check_cases(read_person_move, kCases, std::size(kCases));
+}
+
+// The --board console reads every case above the same way.
+TEST(MoveInput, TypedFormsReadEveryStrictFormAlike) { check_cases(read_typed_move, kCases, std::size(kCases)); }
+
+constexpr const char* kPawnOrBishop = "4k3/8/8/8/8/2n5/1P6/4BK2 w - - 0 1";  // b2 and e1 both take c3
+constexpr const char* kBishopOnly = "4k3/8/8/8/8/2n5/8/4BK2 w - - 0 1";
+
+// What people type beside the strict forms, and what stays refused.
+const Case kTypedCases[] = {
+    {kStart, "e2-e4", PersonMove::Accepted, "e2e4"},
+    {kStart, "E2E4", PersonMove::Accepted, "e2e4"},
+    {kStart, "E2-E4", PersonMove::Accepted, "e2e4"},
+    {kStart, "E4", PersonMove::Accepted, "e2e4"},
+    {kStart, "B3", PersonMove::Accepted, "b2b3"},
+    {kStart, "nf3", PersonMove::Accepted, "g1f3"},
+    {"rnbqkbnr/ppp1pppp/8/3p4/4P3/8/PPPP1PPP/RNBQKBNR w KQkq d6 0 2", "e4xd5", PersonMove::Accepted, "e4d5"},
+    {"rnbqkbnr/ppp1pppp/8/3p4/4P3/8/PPPP1PPP/RNBQKBNR w KQkq d6 0 2", "qh5", PersonMove::Accepted, "d1h5"},
+    {"4k3/8/8/8/8/5n2/8/3QK3 w - - 0 1", "qxf3", PersonMove::Accepted, "d1f3"},
+    {kPawnOrBishop, "bxc3", PersonMove::Accepted, "b2c3"},
+    {kPawnOrBishop, "Bxc3", PersonMove::Accepted, "e1c3"},
+    {kBishopOnly, "bxc3", PersonMove::Accepted, "e1c3"},
+    {kCastles, "o-o", PersonMove::Accepted, "e1g1"},
+    {kCastles, "oo", PersonMove::Accepted, "e1g1"},
+    {kCastles, "OOO", PersonMove::Accepted, "e1c1"},
+    {"3r3k/4P3/8/8/8/8/8/4K3 w - - 0 1", "e7-e8=n", PersonMove::Accepted, "e7e8n"},
+    // Trailing text after a coordinate move, and letters that stay what they are.
+    {kStart, "e2e4e", PersonMove::NotAMove, ""},
+    {kStart, "e2e4 please", PersonMove::NotAMove, ""},
+    {kStart, "e2--e4", PersonMove::NotAMove, ""},
+    {kStart, "Bb4", PersonMove::Illegal, "Illegal move Bb4: no white bishop can reach b4"},
+    {"4k3/8/8/8/8/5n2/8/4K3 w - - 0 1", "qxf3", PersonMove::Illegal, "Illegal move Qxf3: no white queen can reach f3"},
+    {kStart, "e2-e5", PersonMove::Illegal, "Illegal move e2e5: the pawn on e2 cannot reach e5"},
+};
+
+TEST(MoveInput, TypedFormsOfTheBoardConsole) { check_cases(read_typed_move, kTypedCases, std::size(kTypedCases)); }
 
 }  // namespace
 }  // namespace tamsin

@@ -6,6 +6,8 @@
 2. --board with searched moves (an empty own book), the engine playing either
    colour: each engine move comes with its score and a diagram, and no
    thinking line or other chatter reaches the person.
+3. Ctrl+C at the --board console's terminal ends the program as "exit" does:
+   status 0, the game in chess.txt and, unfinished, in games.pgn.
 
 usage: console.py BINARY
 """
@@ -22,6 +24,26 @@ CHATTER = ("g is ", "no of legal moves", "CASTLE is ", "Static eval is ", "Assum
 WHITE_KING, BLACK_KING = "\u2654", "\u265a"
 
 
+def read_terminal(fd, seconds, watch=None):
+    """Reads a pseudo-terminal until it closes or `seconds` pass; `watch`, when
+    given, sees the output after every chunk and returns a new number of
+    seconds to wait from then on (or None to keep the deadline)."""
+    out = b""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        try:
+            chunk = os.read(fd, 65536)
+        except OSError:
+            break
+        if not chunk:
+            break
+        out += chunk
+        more = watch(out) if watch else None
+        if more is not None:
+            deadline = time.monotonic() + more
+    return out
+
+
 def at_terminal(binary, locale, lines):
     """Runs the binary on a pseudo-terminal; returns everything it printed."""
     with tempfile.TemporaryDirectory() as d:
@@ -31,16 +53,7 @@ def at_terminal(binary, locale, lines):
             os.chdir(d)
             os.execve(binary, [binary], env)
         os.write(fd, "".join(l + "\n" for l in lines).encode())
-        out = b""
-        deadline = time.monotonic() + 60
-        while time.monotonic() < deadline:
-            try:
-                chunk = os.read(fd, 65536)
-            except OSError:
-                break
-            if not chunk:
-                break
-            out += chunk
+        out = read_terminal(fd, 60)
         os.waitpid(pid, 0)
         os.close(fd)
         return out.decode("utf-8", "replace")
@@ -96,14 +109,55 @@ def check_board_mode(binary, engine_white):
     assert len(plays) >= len(moves), plays
     for l in plays:
         assert re.fullmatch(r"Tamsin plays \d+\.(\.\.)? \S+, (score [+-]\d+\.\d\d for Tamsin|"
-                            r"score: Tamsin (mates|is mated) soon|no score)", l), l
+                            r"score: Tamsin (mates|is mated) soon|no score|checkmate)", l), l
     side = "white" if engine_white else "black"
     print(f"--board, engine {side}: {plays[0]} ... {plays[-1]}")
+
+
+def check_interrupt(binary):
+    with tempfile.TemporaryDirectory() as d:
+        pid, fd = pty.fork()
+        if pid == 0:
+            os.chdir(d)
+            os.execve(binary, [binary, "--board"], dict(os.environ, LC_ALL="C"))
+        os.write(fd, b"e4\n")
+        interrupted = []
+
+        def press_ctrl_c(out):
+            # Once the board after the engine's reply is shown, the person presses Ctrl+C.
+            if interrupted or b"FEN: " not in out.partition(b"Tamsin plays 1... ")[2]:
+                return None
+            os.write(fd, b"\x03")  # the terminal's interrupt key
+            interrupted.append(True)
+            return 10
+
+        out = read_terminal(fd, 60, press_ctrl_c)
+        ended, status = 0, 0
+        for _ in range(100):  # the terminal closes as the program ends
+            ended, status = os.waitpid(pid, os.WNOHANG)
+            if ended:
+                break
+            time.sleep(0.05)
+        if ended == 0:
+            os.kill(pid, 9)
+            os.waitpid(pid, 0)
+        os.close(fd)
+        text = out.decode("utf-8", "replace")
+        assert interrupted, f"no engine move to interrupt after:\n{text}"
+        assert ended != 0, f"still running 10 s after Ctrl+C:\n{text}"
+        assert os.WIFEXITED(status) and os.WEXITSTATUS(status) == 0, f"status {status}:\n{text}"
+        assert "Interrupted" in text, text
+        record = open(os.path.join(d, "chess.txt")).read()
+        assert "\n1. e2e4 " in record, record
+        archive = open(os.path.join(d, "games.pgn")).read()
+        assert re.search(r"\n1\. e4 \S+ \{Game left unfinished\} \*\n", archive), archive
+    print("--board: Ctrl+C ends as exit does, the game written to chess.txt and games.pgn")
 
 
 def main():
     binary = os.path.abspath(sys.argv[1])
     check_symbols(binary)
+    check_interrupt(binary)
     check_board_mode(binary, engine_white=False)
     check_board_mode(binary, engine_white=True)
     print("console: all checks passed")

@@ -4,7 +4,8 @@
 Every case is a byte string written to the engine's standard input in one go,
 then the input is closed. The engine must end within --timeout seconds with
 status 0, write nothing a sanitizer would (the ASan build reports there), and
-leave no half-written file; a chess.txt it writes must be well formed.
+leave no half-written file; a chess.txt it writes must be well formed, and
+every game of a games.pgn (the cases run with --board) read by pgn-extract.
 
 The engine's clock is kept at 0 ("level 40 0 0"), so that it moves at once
 and a case with many moves stays short. Opponent moves are sprayed: a list of
@@ -17,6 +18,7 @@ import argparse
 import os
 import random
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -36,6 +38,13 @@ HOSTILE_WORDS = [
     b"undo", b"remove", b"UNDO", b"REMOVE", b"undo", b"help", b"easy", b"hard", b"white", b"black", b"go",
     b"O-O", b"O-O-O", b"o-o", b"ooo", b"e1g1", b"e8c8", b"e7e8n", b"a1", b"", b" ", b"\t", b"\r", b"-",
     b"e2e4" * 50, b"z9z9z", b"\xff\xfe\xfd\xfc", b"e2\x00e4", b"\x00",
+]
+# The --board console's own words, with the forms of moves it reads.
+BOARD_WORDS = [
+    b"depth", b"depth 0", b"depth -3", b"depth 50", b"depth 99999999999999999999", b"depth 1", b"depth off",
+    b"depth 3 4", b"level 40 5 0", b"level 0 0 0", b"level -1 -1 -1", b"time 5", b"time -5", b"hint", b"hint me",
+    b"draw", b"resign", b"flip", b"help", b"board", b"e4e5e", b"qxf3", b"E4", b"bxc3", b"e2-e4x", b"E2-E4", b"o-o",
+    b"Nf3" * 30, b"\x1b[A", b"undo", b"new", b"white", b"black",
 ]
 RECORD_LINE = re.compile(r"^(\d+)\. ((?:[a-h][1-8][a-h][1-8])?) ((?:[a-h][1-8][a-h][1-8])?)$")
 # The protocol session's record (after "force" hands the game over): set-up
@@ -106,6 +115,13 @@ def cases(seed):
         lines(*SPRAY) + b"exit\n"
     c["thousands-of-moves"] = FAST + b"go\n" + lines(*(SPRAY * 300))
     c["game-to-the-end"] = FAST + b"go\n" + lines(*(SPRAY * 50)) + b"exit\n"
+    # Cases named "board-" run with --board.
+    for i, w in enumerate(BOARD_WORDS):
+        c[f"board-word-{i}"] = w + b"\n" + FAST + b"go\n" + lines(*interleave(SPRAY[:9], [w, b"time 0"], 3))
+    c["board-words-everywhere-black"] = FAST + lines(*interleave(SPRAY_WHITE, BOARD_WORDS + [b"time 0"], 2))
+    c["board-resign-then-everything"] = FAST + b"go\ne7e5\nresign\n" + lines(*BOARD_WORDS, *SPRAY) + b"undo\n" + \
+        lines(*SPRAY)
+    c["board-new-many-times"] = lines(*([FAST, b"go", b"e7e5", b"resign", b"new"] * 50))
     return c
 
 
@@ -129,10 +145,25 @@ def check_record(path):
     return None
 
 
+def check_archive(path):
+    """Every game of games.pgn read by pgn-extract without an error."""
+    pgn_extract = shutil.which("pgn-extract") or shutil.which("/usr/games/pgn-extract")
+    with open(path, "rb") as f:
+        games = f.read().count(b"[Event ")
+    if pgn_extract is None or games == 0:
+        return None
+    p = subprocess.run([pgn_extract, "-r", path], capture_output=True, text=True, errors="replace")
+    report = p.stdout + p.stderr
+    if f"{games} game{'s' if games != 1 else ''} matched out of {games}." not in report:
+        return f"games.pgn: pgn-extract reports {report[-500:]!r}"
+    return None
+
+
 def run_case(binary, name, data, timeout):
     with tempfile.TemporaryDirectory(prefix="tamsin-hostile-") as d:
+        args = [binary, "--board"] if name.startswith("board-") else [binary]
         try:
-            p = subprocess.run([binary], input=data, cwd=d, capture_output=True, timeout=timeout)
+            p = subprocess.run(args, input=data, cwd=d, capture_output=True, timeout=timeout)
         except subprocess.TimeoutExpired:
             return f"{name}: did not end within {timeout}s of the end of its input"
         problems = []
@@ -146,6 +177,10 @@ def run_case(binary, name, data, timeout):
             problems.append(f"half-written files {left}")
         if os.path.exists(os.path.join(d, "chess.txt")):
             bad = check_record(os.path.join(d, "chess.txt"))
+            if bad:
+                problems.append(bad)
+        if os.path.exists(os.path.join(d, "games.pgn")):
+            bad = check_archive(os.path.join(d, "games.pgn"))
             if bad:
                 problems.append(bad)
         return f"{name}: " + "; ".join(problems) if problems else None

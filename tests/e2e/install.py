@@ -6,8 +6,9 @@ From another folder, in an empty working directory, the installed binary
 answers from the installed books: no search runs before its move. An empty
 installed book makes it search, so the installed folder comes before the build
 tree's. An unpacked archive (the binary with the books beside it) works the
-same way. --help and --version answer and exit; other "-" arguments end the
-program at once, printing nothing.
+same way. --help and --version (-h, -v) answer with the licence notice and
+exit, an installed copy listing only its installed book folder; other "-"
+arguments end the program at once, printing nothing.
 
 usage: install.py BINARY BUILD_DIR SOURCE_DIR CMAKE
 """
@@ -20,7 +21,8 @@ import tempfile
 
 THINKING = re.compile(r"^\d+ -?\d+ \d+ \d+ ")
 INSTALLED = ["bin/tamsin", "share/tamsin/tamsbook.w", "share/tamsin/tamsbook.b",
-             "share/man/man6/tamsin.6", "share/games/plugins/xboard/tamsin.eng"]
+             "share/man/man6/tamsin.6", "share/games/plugins/xboard/tamsin.eng", "share/doc/tamsin/copyright"]
+LICENCE = "GNU General Public License, version 3 or\nlater"
 
 
 def first_move(binary, lines):
@@ -54,14 +56,20 @@ def check_empty_book_searched(binary, book_folder, where):
         os.replace(saved, book)
 
 
-def check_options(binary, data_folder):
+def check_options(binary, data_folder, source=None):
+    """The answers to --version and --help (and their short forms); with
+    `source`, the folder of the source tree's books must not be listed."""
     run = lambda arg: subprocess.run([binary, arg], input="e2e4\n", capture_output=True, text=True, timeout=10)
     v = run("--version")
-    assert v.returncode == 0 and re.fullmatch(r"Tamsin v\S.* \d+\.\d+\n", v.stdout), v
+    assert v.returncode == 0 and re.match(r"Tamsin v\S.* \d+\.\d+\n", v.stdout), v
+    assert LICENCE in v.stdout, f"--version gives no licence:\n{v.stdout}"
     h = run("--help")
     assert h.returncode == 0 and h.stdout.startswith("Usage: tamsin"), h
-    for word in ("--board", "--help", "--version", data_folder):
+    for word in ("--board", "--help", "--version", "UCI", LICENCE, data_folder):
         assert word in h.stdout, f"--help does not mention {word}:\n{h.stdout}"
+    if source is not None:
+        assert os.path.join(source, "data") not in h.stdout, f"--help lists the source tree's books:\n{h.stdout}"
+    assert run("-v").stdout == v.stdout and run("-h").stdout == h.stdout, "-v / -h do not answer as --version / --help"
     for arg in ("-", "-x", "--bogus", "-help"):
         r = run(arg)
         assert r.returncode == 0 and r.stdout == "" and r.stderr == "", (arg, r)
@@ -91,7 +99,7 @@ def main():
         installed = os.path.join(prefix, "bin/tamsin")
         check_book_answers(installed, "installed")
         check_empty_book_searched(installed, os.path.join(prefix, "share/tamsin"), "installed")
-        check_options(installed, os.path.join(prefix, "share/tamsin"))
+        check_options(installed, os.path.join(prefix, "share/tamsin"), source)
 
         archive = os.path.join(scratch, "tamsin-archive")
         os.makedirs(archive)
@@ -113,6 +121,9 @@ def main():
             name = name + ".gz" if name.endswith(".6") else name
             assert os.path.isfile(os.path.join(root, "usr", name)), f"not in the package: {name}"
         check_book_answers(os.path.join(root, "usr/bin/tamsin"), "package")
+        check_options(os.path.join(root, "usr/bin/tamsin"), os.path.join(root, "usr/share/tamsin"), source)
+        with open(os.path.join(root, "usr/share/doc/tamsin/copyright")) as f:
+            assert "License: GPL-3+" in f.read(), "the package's copyright file names no licence"
         print(f"package {os.path.basename(deb)}: Depends: {depends.strip()}")
     print("installation: all checks passed")
 
