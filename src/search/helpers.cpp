@@ -36,9 +36,10 @@ void HelperPool::end_threads() {
   quit_ = false;
 }
 
-void HelperPool::set_threads(int threads) {
+bool HelperPool::set_threads(int threads) {
+  if (started_) return false;
   threads = std::clamp(threads, 1, MAX_THREADS);
-  if (threads == this->threads()) return;
+  if (threads == this->threads()) return true;
   end_threads();
   for (int i = 1; i < threads; ++i) {
     auto h = std::make_unique<Helper>(table_, i);
@@ -71,11 +72,13 @@ void HelperPool::set_threads(int threads) {
     helpers_.push_back(std::move(h));
   }
   for (auto& h : helpers_) h->thread = std::thread([this, hp = h.get()] { run(*hp); });
+  return true;
 }
 
 void HelperPool::start(const Worker& main) {
   if (helpers_.empty()) return;
   std::unique_lock<std::mutex> lock(mutex_);
+  started_ = true;
   stopping_.store(false, std::memory_order_relaxed);
   for (auto& h : helpers_) {
     Worker& w = h->worker;
@@ -107,6 +110,7 @@ void HelperPool::stop() {
   stopping_.store(true, std::memory_order_relaxed);
   std::unique_lock<std::mutex> lock(mutex_);
   done_.wait(lock, [this] { return searching_ == 0; });
+  started_ = false;
 }
 
 int64_t HelperPool::nodes() const {

@@ -31,8 +31,9 @@ class HelperPool {
   HelperPool& operator=(const HelperPool&) = delete;
 
   // The search's threads, the main one included: 1 means no helper. Clamped
-  // to 1..MAX_THREADS. Between searches only.
-  void set_threads(int threads);
+  // to 1..MAX_THREADS. Between searches only: while the helpers search it
+  // changes nothing and answers false.
+  bool set_threads(int threads);
   int threads() const { return static_cast<int>(helpers_.size()) + 1; }
 
   // Starts every helper on the position of `main` (at its root, its root
@@ -56,6 +57,7 @@ class HelperPool {
   uint64_t generation_ = 0;
   int searching_ = 0;
   bool quit_ = false;
+  bool started_ = false;  // from start to stop (the main worker's thread alone)
   std::atomic<bool> stopping_{false};
 };
 

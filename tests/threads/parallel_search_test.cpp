@@ -154,5 +154,26 @@ TEST_F(ParallelSearch, ThreadCountChangesBetweenSearches) {
   EXPECT_EQ(engine::threads(), MAX_THREADS);
 }
 
+// A count set while the helpers search changes nothing: the running search
+// keeps its threads.
+TEST_F(ParallelSearch, ThreadCountHeldWhileSearching) {
+  engine::set_threads(4);
+  set_fen(kMiddleGame);
+  engine::Limits limits;
+  limits.depth = 6;
+  int seen = 0;
+  engine::Hooks hooks;
+  hooks.poll = [&] {
+    engine::set_threads(1 + seen % 3);
+    if (engine::threads() != 4) ++seen;
+    return engine::PollAnswer::Continue;
+  };
+  const engine::Result r = engine::search(limits, hooks);
+  ASSERT_TRUE(r.has_move);
+  EXPECT_EQ(seen, 0);
+  EXPECT_EQ(engine::threads(), 4);
+  EXPECT_GT(r.nodes, engine::game_session.worker.node_count);
+}
+
 }  // namespace
 }  // namespace tamsin
