@@ -25,6 +25,43 @@ struct TTFixture : ::testing::Test {
   static TTBucket& opp_bucket() { return tt[(hash_key.lo + 2) & 0x3FFFF]; }
 };
 
+// A slot whose two words come from two different stores (as when another
+// thread's store lands between this thread's reads): its key decodes to no
+// position, so it neither cuts off nor offers its move.
+TEST_F(TTFixture, ATornSlotReadsAsEmpty) {
+  const Key ours = hash_key;
+  const Key other{ours.lo, ours.hi ^ 0x40u};  // the same bucket
+  struct Case {
+    const char* name;
+    bool data_from_other;  // else the check word from the other store
+  };
+  for (const Case c : {Case{"data word of another store", true}, Case{"check word of another store", false}}) {
+    SCOPED_TRACE(c.name);
+    tt_clear();
+    at_depth(4);
+    hash_key = other;
+    tt_store_engine(35, 55, -100, 100, 50);
+    TTSlot& slot = engine_bucket().slot[0];
+    const uint64_t other_check = slot.check.load(), other_data = slot.data.load();
+    hash_key = ours;
+    tt_store_engine(22, 42, -100, 100, 20);  // slot 0 now ours, the other in slot 1
+    engine_bucket().slot[1] = TTSlot{};
+    if (c.data_from_other) slot.data.store(other_data);
+    else slot.check.store(other_check);
+    int alpha = -100, beta = 100, score = 0, from = 0, to = 0;
+    EXPECT_EQ(tt_probe_node(SIDE_ENGINE, 1, alpha, beta, score, from, to), ProbeResult::None);
+    EXPECT_EQ(from, 0);
+    EXPECT_EQ(to, 0);
+    EXPECT_EQ(alpha, -100);
+    EXPECT_EQ(beta, 100);
+    hash_key = other;
+    alpha = -100, beta = 100;
+    EXPECT_EQ(tt_probe_node(SIDE_ENGINE, 1, alpha, beta, score, from, to), ProbeResult::None);
+    EXPECT_EQ(from, 0);
+    hash_key = ours;
+  }
+}
+
 TEST_F(TTFixture, BucketOffsetsWrapAtTableEnd) {
   EXPECT_EQ(tt_bucket_index(0x3FFFF, ENGINE_BUCKET_OFFSET), 0u);
   EXPECT_EQ(tt_bucket_index(0x3FFFF, OPP_BUCKET_OFFSET), 1u);
