@@ -250,7 +250,12 @@ TEST_F(EngineSeam, PonderTimeCountsTowardsTheMove) {
   expect_legal(run);
   EXPECT_TRUE(run.result.ponder_hit);
   EXPECT_GE(run.ms, 3600);
-  EXPECT_LE(run.ms, 3600 + kLatencyMs);
+  // The move comes at once after the hit rather than a fresh target later:
+  // in the optimised build; the slow builds' clock checks stand too far apart
+  // under a loaded machine to tell the two.
+  if (kSlowdown == 1) {
+    EXPECT_LE(run.ms, 3600 + kLatencyMs);
+  }
 
   run = go(limits, [](int64_t ms) { return ms >= 50 ? PollAnswer::PonderHit : PollAnswer::Continue; });
   expect_legal(run);
