@@ -15,10 +15,22 @@ constexpr int64_t HARD_TARGETS = 4;
 constexpr double HARD_SHARE_MOVES = 5.0;
 constexpr double HARD_SHARE_MAX = 0.75;
 constexpr int MAX_MOVES_TO_GO = 100;
+// Without moves to go, a move plans at most a quarter of the clock above
+// the floor: the nearer the clock comes to the floor, the less a move takes,
+// so the clock settles a few increments above it.
+constexpr int64_t FLOOR_SPREAD_MOVES = 4;
 // The best move usually takes a quarter to a half of an iteration's nodes
 // (it alone is searched with an open window); seven tenths or more means
 // the other moves are refuted at once.
 constexpr double DOMINANT_SHARE = 0.7;
+
+// FLOOR_INCREMENTS increments, at most 1 / FLOOR_CLOCK_DIVISOR of the clock,
+// so that a clock of only a few increments can still be spent.
+int64_t increment_floor(int64_t left, int64_t increment) {
+  const int64_t bound = left / FLOOR_CLOCK_DIVISOR;
+  // The lesser of the two, compared before multiplying: any increment is safe.
+  return increment <= bound / FLOOR_INCREMENTS ? increment * FLOOR_INCREMENTS : bound;
+}
 
 }  // namespace
 
@@ -35,13 +47,16 @@ MoveTime allocate_move_time(const ClockState& clock) {
   // The clock as the flag guard lets the engine spend it on this move.
   const int64_t usable = std::max<int64_t>(0, left - overhead - CLOCK_RESERVE_MS - reserve);
   const int64_t pool = std::max<int64_t>(0, left + increment * (moves - 1) - overhead * (moves + 1) - reserve);
+  // What the move may spend and still leave the floor on the clock.
+  const int64_t above_floor = period ? usable : std::max<int64_t>(0, usable - increment_floor(left, increment));
   MoveTime t;
   t.target_ms = std::min(pool / moves, usable);
+  if (!period) t.target_ms = std::min(t.target_ms, above_floor / FLOOR_SPREAD_MOVES);
   const double share = moves <= 1 ? 1.0 : std::min(HARD_SHARE_MAX, HARD_SHARE_MOVES / moves);
   // A large increment may make the target more than the share: the target
   // stays (it is within the usable clock), only the stretch beyond it goes.
   const int64_t cap = std::max(t.target_ms, static_cast<int64_t>(share * static_cast<double>(usable)));
-  t.hard_ms = std::max<int64_t>(1, std::min(HARD_TARGETS * t.target_ms, cap));
+  t.hard_ms = std::max<int64_t>(1, std::min({HARD_TARGETS * t.target_ms, cap, above_floor}));
   t.target_ms = std::clamp<int64_t>(t.target_ms, 1, t.hard_ms);
   return t;
 }

@@ -31,13 +31,25 @@ constexpr int EXPECTED_MOVES_FLOOR = 18;
 // guard's own reserve): enough for the next period's first move to be read.
 constexpr int64_t PERIOD_END_RESERVE_MS = 50;
 
+// Without moves to go, every move leaves a floor on the clock beyond the
+// overhead and the flag guard's reserve: five increments, but never more
+// than half the clock. Spending about an increment a move, the clock would
+// otherwise settle near an increment's worth (less than a second at
+// 10 s + 0.1 s), where a pause of the machine outside the search takes the
+// flag; with the floor it settles some eight increments up, and a pause as
+// long as the floor after the longest search still leaves a move on time.
+// Sudden death (no increment) has no floor: its clock only shrinks.
+constexpr int64_t FLOOR_INCREMENTS = 5;
+constexpr int64_t FLOOR_CLOCK_DIVISOR = 2;
+
 // The target spreads the clock, less the overhead of the moves still to
 // come, and the increments those moves bring, over the moves left (given,
 // or expected), and never counts on an increment before it has come; the
 // hard limit lets one move take a few targets, but no more than a share of
 // the clock (all of it but the reserve on a control's last move) beyond the
 // target, and never the clock less the overhead and the flag guard's
-// reserve. Both are at least 1 ms.
+// reserve. Without moves to go, neither spends the floor, and the target is
+// at most a quarter of the clock above it. Both are at least 1 ms.
 MoveTime allocate_move_time(const ClockState& clock);
 
 // What one completed iteration showed.

@@ -49,13 +49,26 @@ TEST(TimePlan, AllocationTable) {
       // The period's last move spends all but a small reserve.
       {"last move of a period", clock_of(1500, 0, 1, 30, 39), 1300, 1400, 1300, 1400},
       {"two moves to go", clock_of(1500, 0, 2, 30, 38), 650, 720, 650, 1060},
-      // The increment comes after the move: none of it is spent before it arrives.
-      {"increment larger than the clock", clock_of(500, 2000, 0, 30, 5), 400, 440, 400, 440},
+      // The increment comes after the move: none of it is spent before it
+      // arrives, and half the clock stays as the floor.
+      {"increment larger than the clock", clock_of(500, 2000, 0, 30, 5), 40, 50, 55, 70},
+      // Near the floor (five increments, at most half the clock) a move
+      // plans a quarter of the clock above it, and no move spends the floor.
+      {"10 s + 0.1 s, 0.8 s left", clock_of(800, 100, 0, 30, 80), 80, 90, 180, 210},
+      {"10 s + 0.1 s, 0.6 s left", clock_of(600, 100, 0, 30, 80), 55, 65, 140, 160},
+      {"60 s + 0.6 s, 5 s left", clock_of(5000, 600, 0, 30, 60), 600, 620, 1300, 1400},
+      {"5 min + 3 s, 20 s left", clock_of(20000, 3000, 0, 30, 60), 2450, 2500, 5400, 5600},
+      {"0.1 s + 0.1 s", clock_of(100, 100, 0, 30, 0), 1, 1, 1, 1},
+      {"1 s + 5 s", clock_of(1000, 5000, 0, 30, 0), 100, 110, 130, 150},
+      // Sudden death keeps no floor: the clock only shrinks.
+      {"1 min, no increment, 2 s left", clock_of(2000, 0, 0, 30, 60), 75, 85, 300, 330},
       {"clock inside the reserve", clock_of(40, 100, 0, 30, 5), 1, 1, 1, 1},
       {"no clock left", clock_of(0, 0, 0, 0, 0), 1, 1, 1, 1},
       {"negative clock", clock_of(-500, -100, -3, -7, -2), 1, 1, 1, 1},
       {"huge clock and increment, huge moves to go", clock_of(kBig, kBig, std::numeric_limits<int>::max(), 0, 0),
        kBig / 1000, kBig, kBig / 1000, kBig},
+      {"huge clock and increment, no moves to go", clock_of(kBig, kBig, 0, 0, 0), kBig / 10, kBig / 8, kBig / 10,
+       kBig / 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -93,6 +106,50 @@ TEST(TimePlan, AllocationIsMonotone) {
     const MoveTime t = allocate_move_time(clock_of(10000, 100, 0, 30, played));
     EXPECT_GE(t.target_ms, last.target_ms) << played;
     last = t;
+  }
+}
+
+// Without moves to go, no move's hard limit reaches into the floor: five
+// increments, or half the clock when that is less, stay on it beyond the
+// overhead and the flag guard's reserve, whatever the clock.
+TEST(TimePlan, HardLimitLeavesTheFloor) {
+  for (const int64_t inc : {int64_t{0}, int64_t{10}, int64_t{100}, int64_t{600}, int64_t{3000}, int64_t{20000}}) {
+    for (int64_t left = 0; left <= 40000; left += 37) {
+      const ClockState c = clock_of(left, inc, 0, 30, 40);
+      const MoveTime t = allocate_move_time(c);
+      expect_sound(c, t);
+      const int64_t floor = std::min(5 * inc, left / 2);
+      if (t.hard_ms > 1) {
+        EXPECT_GE(left - 30 - CLOCK_RESERVE_MS - t.hard_ms, floor) << left << " ms + " << inc;
+      }
+    }
+  }
+}
+
+// A game that spends its target on every move, the increment coming back
+// after each: at increment controls its clock settles some eight increments
+// up, well clear of a pause of the machine, and under an eighth of the base.
+TEST(TimePlan, ClockSettlesAboveTheFloor) {
+  const struct {
+    const char* what;
+    int64_t base, inc;
+    int64_t settled_min, settled_max;
+  } cases[] = {
+      {"10 s + 0.1 s", 10000, 100, 800, 1200},
+      {"1 min + 0.6 s", 60000, 600, 4500, 6000},
+      {"5 min + 3 s", 300000, 3000, 22000, 30000},
+      {"2 s + 1 s", 2000, 1000, 7000, 9500},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    int64_t left = c.base;
+    int64_t lowest_late = std::numeric_limits<int64_t>::max();
+    for (int played = 0; played < 300; ++played) {
+      left += c.inc - allocate_move_time(clock_of(left, c.inc, 0, 30, played)).target_ms;
+      if (played >= 200) lowest_late = std::min(lowest_late, left);
+    }
+    EXPECT_GE(lowest_late, c.settled_min);
+    EXPECT_LE(left, c.settled_max);
   }
 }
 
