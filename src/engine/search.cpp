@@ -136,7 +136,7 @@ Report make_report(int depth, int score, const int32_t* from_row, const int32_t*
   report.score = score;
   report.mate = mate_moves(score);
   report.time_ms = clock_ms() - run.start_ms;
-  report.nodes = node_count;
+  report.nodes = game_worker.search_nodes();
   report.hashfull = tt_permille_used();
   rules::Position pos = run.root;
   for (int k = 0; k < 63 && from_row[k] != 0 && report.pv_length < 64; ++k) {
@@ -309,7 +309,7 @@ Result search(const Limits& limits, const Hooks& hooks) {
   result.ponder_hit = run.ponder_hit;
   result.depth = run.depth;
   result.score = run.score;
-  result.nodes = engine_board ? node_count : 0;
+  result.nodes = engine_board ? game_worker.search_nodes() : 0;
   // Only a book hit ends think with two or more moves and no iteration.
   result.from_book = engine_board && run.reports == 0 && move_end > ROOT_BLOCK && book_count >= 3;
   if (engine_board && pv_from[1][0] == chosen_from && pv_to[1][0] == chosen_to && run.reports > 0) {
