@@ -10,6 +10,7 @@
 
 #include "engine/engine.h"
 #include "engine/session.h"
+#include "engine/strength.h"
 #include "rules/chess.h"
 
 namespace tamsin {
@@ -173,6 +174,34 @@ TEST_F(ParallelSearch, ThreadCountHeldWhileSearching) {
   EXPECT_EQ(seen, 0);
   EXPECT_EQ(engine::threads(), 4);
   EXPECT_GT(r.nodes, engine::game_session.worker.node_count);
+}
+
+// A weak level is its node budget on one thread: with four threads set, the
+// helpers stay parked and the result counts the game worker's nodes alone.
+TEST_F(ParallelSearch, WeakLevelSearchesOnOneThread) {
+  engine::set_threads(4);
+  engine::set_strength(1200);
+  set_fen(kMiddleGame);
+  engine::Limits limits;
+  limits.move_time_ms = 300;
+  const engine::Result r = engine::search(limits, {});
+  engine::set_strength(engine::STRENGTH_FULL);
+  ASSERT_TRUE(r.has_move);
+  EXPECT_EQ(engine::game_session.helpers.nodes(), 0);
+  EXPECT_EQ(r.nodes, engine::game_session.worker.node_count);
+}
+
+// A node limit counts every thread's nodes: the search stops near the limit
+// though the game's worker alone has searched only part of it.
+TEST_F(ParallelSearch, NodeLimitCountsEveryThread) {
+  engine::set_threads(4);
+  set_fen(kMiddleGame);
+  engine::Limits limits;
+  limits.nodes = 400000;
+  const engine::Result r = engine::search(limits, {});
+  ASSERT_TRUE(r.has_move);
+  EXPECT_GE(r.nodes, limits.nodes);
+  EXPECT_LT(engine::game_session.worker.node_count, limits.nodes);
 }
 
 }  // namespace
