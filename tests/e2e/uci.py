@@ -502,8 +502,8 @@ def case_long_lines(binary, d):
 
 
 def case_threads(binary, d):
-    # several threads: stop, ponderhit, a new game and quit end every search
-    # promptly; a Threads read while searching waits for the search's end
+    # several threads: stop, ponderhit and quit end every search promptly,
+    # and a Threads read while searching waits for the search's end
     e = Engine(binary, d, options=(("Learning File", "false"), ("Game Record", "false"), ("OwnBook", "false"),
                                    ("Threads", "4")))
     check(any(l == "option name Threads type spin default 1 min 1 max 256" for l in e.handshake), "Threads offered")
