@@ -2,10 +2,13 @@
 // the time and the nodes per second. The node counts depend only on the
 // code, so they double as the search's signature.
 //
-//   bench [iteration [lines-file]]  (default 11: ten plies after the one-ply
+//   bench [--threads N] [iteration [lines-file]]  (default 11: ten plies after the one-ply
 //                              pass; the thinking lines go to lines-file, so
 //                              that tools/compare_speed.py can check that two
 //                              builds print alike)
+//                              --threads N: the search on N threads (node
+//                              counts then vary from run to run; the time of
+//                              each position is the time to that depth)
 //   bench --table iteration    prints the signature table for that iteration
 //   bench --check FILE         searches at the table's iteration and exits 1
 //                              unless every position's node count matches
@@ -27,6 +30,7 @@
 #include "engine/board_link.h"
 #include "core/geometry.h"
 #include "console/game.h"
+#include "engine/engine.h"
 #include "engine/reset.h"
 #include "core/position_history.h"
 #include "io/io.h"
@@ -63,7 +67,7 @@ constexpr BenchPosition kPositions[] = {
 };
 
 struct Result {
-  int nodes;
+  long long nodes;
   double seconds;
 };
 
@@ -89,7 +93,7 @@ bool run_position(const BenchPosition& p, int iteration, Result* out) {
   const auto start = std::chrono::steady_clock::now();
   think();
   out->seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  out->nodes = node_count;
+  out->nodes = game_worker.search_nodes();
   return true;
 }
 
@@ -100,7 +104,7 @@ int print_table(int iteration) {
   for (const BenchPosition& p : kPositions) {
     Result r;
     if (!run_position(p, iteration, &r)) return 1;
-    std::printf("%s\t%d\n", p.fen, r.nodes);
+    std::printf("%s\t%lld\n", p.fen, r.nodes);
   }
   return 0;
 }
@@ -138,10 +142,10 @@ int check_table(const char* path) {
     if (!run_position(p, iteration, &r)) return 1;
     const auto it = expected.find(p.fen);
     if (it == expected.end()) {
-      std::printf("%s: %d nodes, not in the table\n", p.fen, r.nodes);
+      std::printf("%s: %lld nodes, not in the table\n", p.fen, r.nodes);
       ++faults;
     } else if (it->second != r.nodes) {
-      std::printf("%s: %d nodes, table has %lld\n", p.fen, r.nodes, it->second);
+      std::printf("%s: %lld nodes, table has %lld\n", p.fen, r.nodes, it->second);
       ++faults;
     }
     if (it != expected.end()) expected.erase(it);
@@ -162,6 +166,11 @@ int main(int argc, char** argv) {
   set_io_fds(0, null_fd, null_fd);
   if (argc == 3 && std::strcmp(argv[1], "--check") == 0) return check_table(argv[2]);
   if (argc == 3 && std::strcmp(argv[1], "--table") == 0) return print_table(std::atoi(argv[2]));
+  if (argc >= 3 && std::strcmp(argv[1], "--threads") == 0) {
+    engine::set_threads(std::atoi(argv[2]));
+    argc -= 2;
+    argv += 2;
+  }
   const int iteration = argc > 1 ? std::atoi(argv[1]) : 11;
   if (argc > 2) {
     const int lines_fd = ::open(argv[2], O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -178,7 +187,7 @@ int main(int argc, char** argv) {
     if (!run_position(p, iteration, &r)) return 1;
     total_nodes += r.nodes;
     total_seconds += r.seconds;
-    std::printf("%-72s %10d nodes %8.3f s\n", p.fen, r.nodes, r.seconds);
+    std::printf("%-72s %10lld nodes %8.3f s\n", p.fen, r.nodes, r.seconds);
   }
   std::printf("total %lld nodes %.3f s %.0f nodes/s\n", total_nodes, total_seconds,
               total_seconds > 0 ? total_nodes / total_seconds : 0.0);

@@ -4,6 +4,7 @@
 # with flag calling and claim testing on. Prints the games' results and
 # leaves the PGN in the printed directory.
 #   tools/polyglot_match.sh [games] [binary] [time control]
+#   CORES=4 tools/polyglot_match.sh ...   (xboard's -smpCores: polyglot sets Threads)
 # Needs the Debian packages xboard, polyglot, fairymax and xvfb.
 set -euo pipefail
 games="${1:-2}"
@@ -16,7 +17,7 @@ cd "$dir"
 setsid timeout $((games * 300 + 60)) xvfb-run -a /usr/games/xboard \
   -fcp "/usr/games/polyglot -noini -ec $bin -ed $dir -log true -lf $dir/polyglot.log" -fd "$dir" \
   -scp /usr/games/fairymax -sd "$dir" \
-  -mg "$games" -tc "$tc" -inc 0 -xponder -autoCallFlag true -testClaims true -popupExitMessage false \
+  -mg "$games" -tc "$tc" -inc 0 -xponder -smpCores "${CORES:-1}" -autoCallFlag true -testClaims true -popupExitMessage false \
   -sgf "$dir/match.pgn" -debug -nameOfDebugFile "$dir/xboard.debug" >/dev/null 2>&1 &
 gui=$!
 while kill -0 "$gui" 2>/dev/null; do

@@ -10,6 +10,7 @@
 #   tools/xboard_match.sh [BINARY] [GAMES]
 #   TC="-mps 40 -tc 0:30" PONDER=true tools/xboard_match.sh build/release/tamsin 8
 #   PROTOCOL=1 tools/xboard_match.sh build/release/tamsin 2
+#   CORES=4 tools/xboard_match.sh build/release/tamsin 2   (xboard's -smpCores: "cores 4")
 #
 # PROTOCOL=1 makes xboard speak protocol 1 to Tamsin (the old subset, as
 # before protocol 2 existed): every game starts from the initial position
@@ -27,6 +28,7 @@ games="${2:-6}"
 tc="${TC:--mps 40 -tc 0:30}"
 ponder="${PONDER:-false}"
 protocol="${PROTOCOL:-2}"
+cores="${CORES:-1}"
 xboard_bin="$(command -v xboard || echo /usr/games/xboard)"
 # OPPONENT=hoichess plays HoiChess instead of Fairy-Max.
 opponent="${OPPONENT:-fairymax}"
@@ -58,7 +60,7 @@ HOME="$work/home" DISPLAY=":$display" timeout $((games * 600 + 60)) "$xboard_bin
   -fcp "$binary" -fd "$work/tamsin" -fn Tamsin -firstProtocolVersion "$protocol" \
   -scp "$fairymax_bin" -sd "$work/fairymax" -sn "$opponent" \
   -matchGames "$games" "${positions[@]}" \
-  -saveGameFile "$work/match.pgn" $tc -ponderNextMove "$ponder" \
+  -saveGameFile "$work/match.pgn" $tc -ponderNextMove "$ponder" -smpCores "$cores" \
   -testLegality true -testClaims true -autoCallFlag true \
   -popupExitMessage false -popupMoveErrors false -saveSettingsOnExit false \
   -debugMode true -nameOfDebugFile "$work/xboard.debug" >"$work/xboard.log" 2>&1 || true

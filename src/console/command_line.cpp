@@ -10,6 +10,7 @@
 #include "engine/engine.h"
 #include "engine/strength.h"
 #include "io/io.h"
+#include "io/number_text.h"
 
 namespace tamsin {
 
@@ -33,7 +34,7 @@ const char* installed_data_dir() {
 }
 
 void print_usage() {
-  out("Usage: tamsin [--book FILE] [--board] [--strength N|full] | --help | --version\n"
+  out("Usage: tamsin [--book FILE] [--board] [--strength N|full] [--threads N] | --help | --version\n"
       "Plays chess against a person at the console, or against a chess GUI over\n"
       "standard input and output: the xboard protocol (the old subset, or protocol 2\n"
       "after \"protover 2\") or UCI (after a first line \"uci\"). See tamsin(6).\n\n"
@@ -43,10 +44,11 @@ void print_usage() {
       "                 lines; type \"help\" there for every word\n"
       "  --strength N   play at level N of an Elo-like scale from %d to %d\n"
       "                 (\"full\", the default, plays as strongly as it can)\n"
+      "  --threads N    search on N threads (1 to %d, default 1)\n"
       "  -h, --help     print this help and exit\n"
       "  -v, --version  print the version and exit\n"
       "Any other argument beginning with \"-\" ends the program at once.\n\n",
-      engine::STRENGTH_MIN_ELO, engine::STRENGTH_MAX_ELO);
+      engine::STRENGTH_MIN_ELO, engine::STRENGTH_MAX_ELO, engine::max_threads());
   out("Opening books (tamsbook.w, tamsbook.b) are read from the first of:\n"
       "  the working directory\n");
   if (book_install_dir != nullptr) out("  %s\n", book_install_dir);
@@ -86,8 +88,8 @@ int read_command_line(int argc, char** argv, bool* board_mode) {
     out("%s", kLicenceNotice);
     return 0;
   }
-  // --board and --strength, in either order. Another first argument ends the
-  // program; later ones are ignored, as they always were.
+  // --board, --strength N and --threads N, in any order. Another first
+  // argument ends the program; later ones are ignored, as they always were.
   for (int i = first; i < argc; ++i) {
     if (std::strcmp(argv[i], "--board") == 0) {
       *board_mode = true;
@@ -98,6 +100,14 @@ int read_command_line(int argc, char** argv, bool* board_mode) {
         return 2;
       }
       engine::set_strength(elo);
+      ++i;
+    } else if (std::strcmp(argv[i], "--threads") == 0) {
+      int64_t n = 0;
+      if (i + 1 >= argc || !parse_whole_number(argv[i + 1], &n) || n < 1 || n > engine::max_threads()) {
+        err("--threads needs a number from 1 to %d\n", engine::max_threads());
+        return 2;
+      }
+      engine::set_threads(static_cast<int>(n));
       ++i;
     } else if (i == first) {
       return 0;

@@ -34,6 +34,8 @@ void weak_poll() {
 }  // namespace
 
 void apply_console_strength() {
+  // A weak level is its node budget on one thread.
+  game_worker.helpers = engine::strength_limited() ? nullptr : &engine::game_session.helpers;
   if (!engine::strength_limited()) {
     game_worker.hooks.poll = poll_installed_session;
     game_worker.hooks.iteration = nullptr;

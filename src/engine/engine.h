@@ -158,6 +158,13 @@ int default_hash_mb();          // the size at start
 int64_t fixed_table_bytes();    // the tables of fixed size
 void clear_hash();
 
+// The threads of every search from the next on: the game's worker and
+// threads - 1 helpers (clamped to 1..MAX_THREADS of search/helpers.h).
+// Between searches only.
+void set_threads(int threads);
+int threads();
+int max_threads();
+
 // The book the engine plays from while own_book() is on: its own books, or
 // a .bin book file.
 void set_own_book(bool on);

@@ -101,7 +101,9 @@ void ponder_hit_now(int64_t now) {
 // The search's poll: the clock and node limits, and the caller's poll about
 // once a millisecond.
 void seam_poll() {
-  if (!pondering && run.limits->nodes > 0 && node_count >= run.limits->nodes) stop_search = STOP_AT_ONCE;
+  // A node limit counts every thread's nodes.
+  if (!pondering && run.limits->nodes > 0 && game_worker.search_nodes() >= run.limits->nodes)
+    stop_search = STOP_AT_ONCE;
   // A weak level's budget holds while pondering too: thinking on the
   // opponent's time must not make it stronger.
   if (run.weak && run.weak_search.over_budget(node_count)) stop_search = STOP_AT_ONCE;
@@ -136,7 +138,7 @@ Report make_report(int depth, int score, const int32_t* from_row, const int32_t*
   report.score = score;
   report.mate = mate_moves(score);
   report.time_ms = clock_ms() - run.start_ms;
-  report.nodes = node_count;
+  report.nodes = game_worker.search_nodes();
   report.hashfull = tt_permille_used();
   rules::Position pos = run.root;
   for (int k = 0; k < 63 && from_row[k] != 0 && report.pv_length < 64; ++k) {
@@ -276,6 +278,9 @@ Result search(const Limits& limits, const Hooks& hooks) {
     if (hooks.report) seam_hooks.root_bound = seam_bound;
     if (!run.allowed.empty() || run.weak) seam_hooks.root_filter = seam_root_filter;
     const SearchHooks console_hooks = std::exchange(game_worker.hooks, std::move(seam_hooks));
+    // A weak level is its node budget on one thread: helpers would only make
+    // it stronger.
+    HelperPool* const console_helpers = std::exchange(game_worker.helpers, run.weak ? nullptr : &game_session.helpers);
     deepest_ply = 0;
     // A search without any limit is analysis: a lone move gets its lines too.
     search_lone_move = limits.time_left_ms < 0 && limits.move_time_ms < 0 && limits.depth <= 0 &&
@@ -292,6 +297,7 @@ Result search(const Limits& limits, const Hooks& hooks) {
     if (own_books_off) book_tries = saved_book_tries;
     set_chatter_muted(false);
     game_worker.hooks = console_hooks;
+    game_worker.helpers = console_helpers;
     root_line_target = 1;
     search_lone_move = 0;
     think_depth_cap = 50;
@@ -309,7 +315,7 @@ Result search(const Limits& limits, const Hooks& hooks) {
   result.ponder_hit = run.ponder_hit;
   result.depth = run.depth;
   result.score = run.score;
-  result.nodes = engine_board ? node_count : 0;
+  result.nodes = engine_board ? game_worker.search_nodes() : 0;
   // Only a book hit ends think with two or more moves and no iteration.
   result.from_book = engine_board && run.reports == 0 && move_end > ROOT_BLOCK && book_count >= 3;
   if (engine_board && pv_from[1][0] == chosen_from && pv_to[1][0] == chosen_to && run.reports > 0) {

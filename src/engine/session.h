@@ -9,6 +9,7 @@
 #include "engine/engine.h"
 #include "engine/strength.h"
 #include "rules/chess.h"
+#include "search/helpers.h"
 #include "search/tt.h"
 #include "search/worker.h"
 
@@ -52,12 +53,13 @@ struct Running {
 };
 
 struct Session {
-  Session() : worker(table) {}
+  Session() : worker(table), helpers(table) { worker.helpers = &helpers; }
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
   TranspositionTable table;  // before the worker, which refers to it
   Worker worker;
+  HelperPool helpers;  // the threads that search beside the worker
   Game game;
   bool record_on = true;
   bool book_on = true;

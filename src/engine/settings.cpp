@@ -68,4 +68,10 @@ int default_hash_mb() { return static_cast<int>(static_cast<int64_t>(TT_BUCKETS)
 
 void clear_hash() { tt_clear(); }
 
+void set_threads(int n) { game_session.helpers.set_threads(n); }
+
+int threads() { return game_session.helpers.threads(); }
+
+int max_threads() { return MAX_THREADS; }
+
 }  // namespace tamsin::engine

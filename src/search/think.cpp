@@ -15,6 +15,7 @@
 #include "movegen/attack.h"
 #include "movegen/generate.h"
 #include "movegen/movelist.h"
+#include "search/helpers.h"
 #include "search/make.h"
 #include "search/ordering.h"
 #include "search/root.h"
@@ -141,9 +142,19 @@ void Worker::think() {
 
   clock_mark = clock_ms();
   elapsed = 0.0;
+  // The helpers search from here until this worker returns.
+  struct HelperRun {
+    HelperPool* pool;
+    explicit HelperRun(Worker& w) : pool(w.helpers) {
+      if (pool != nullptr) pool->start(w);
+    }
+    ~HelperRun() {
+      if (pool != nullptr) pool->stop();
+    }
+  } helper_run(*this);
   int alpha = -SCORE_INFINITY, beta = SCORE_INFINITY;
   TimeTrend trend;
-  for (int d = 2;; ++d) {
+  for (int d = 2;; d += d == 2 ? 1 + depth_skip : 1) {
     if (pondering && d > 49) {
       think_line("Erk! Max search depth reached...\n");
       input_from = input_to = 0;
@@ -189,7 +200,7 @@ void Worker::think() {
       pv[n++] = ' ';
     }
     pv[n] = '\0';
-    think_line("%d %d %.0f %d %s\n", d - 1, score, elapsed * 100, node_count, pv);
+    think_line("%d %d %.0f %lld %s\n", d - 1, score, elapsed * 100, static_cast<long long>(search_nodes()), pv);
     if (hooks.iteration) hooks.iteration(d - 1, score);
     alpha = score - 30;
     beta = score + 30;

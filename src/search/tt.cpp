@@ -9,11 +9,44 @@
 
 namespace tamsin {
 
-// Field widths of a slot: 8-bit bound, side and move squares, 16-bit score,
-// signed 8-bit depth.
-static_assert(sizeof(TTBucket{}.bound[0]) == 1 && sizeof(TTBucket{}.score[0]) == 2 && sizeof(TTBucket{}.depth[0]) == 1);
-static_assert(sizeof(TTBucket{}.side[0]) == 1 && sizeof(TTBucket{}.from[0]) == 1 && sizeof(TTBucket{}.to[0]) == 1);
-static_assert(static_cast<int8_t>(-1) < 0);
+namespace {
+
+uint64_t key_word(const Key& k) { return (static_cast<uint64_t>(k.hi) << 32) | k.lo; }
+
+// The data word: bound, score, depth, side, from and to, a byte each but the
+// score's two.
+uint64_t pack(const TTEntry& e) {
+  return static_cast<uint64_t>(e.bound) | static_cast<uint64_t>(static_cast<uint16_t>(e.score)) << 8 |
+         static_cast<uint64_t>(static_cast<uint8_t>(e.depth)) << 24 | static_cast<uint64_t>(e.side) << 32 |
+         static_cast<uint64_t>(e.from) << 40 | static_cast<uint64_t>(e.to) << 48;
+}
+
+}  // namespace
+
+static_assert(sizeof(TTBucket) == 32, "two slots of two words");
+static_assert(std::atomic<uint64_t>::is_always_lock_free);
+
+// Relaxed loads and stores: a slot carries no other memory with it, and the
+// check word tells a whole slot from a torn one.
+TTEntry TTSlot::load() const {
+  const uint64_t d = data.load(std::memory_order_relaxed);
+  const uint64_t k = check.load(std::memory_order_relaxed) ^ d;
+  TTEntry e;
+  e.key = Key{static_cast<uint32_t>(k), static_cast<uint32_t>(k >> 32)};
+  e.bound = static_cast<uint8_t>(d);
+  e.score = static_cast<int16_t>(static_cast<uint16_t>(d >> 8));
+  e.depth = static_cast<int8_t>(static_cast<uint8_t>(d >> 24));
+  e.side = static_cast<uint8_t>(d >> 32);
+  e.from = static_cast<uint8_t>(d >> 40);
+  e.to = static_cast<uint8_t>(d >> 48);
+  return e;
+}
+
+void TTSlot::store(const TTEntry& e) {
+  const uint64_t d = pack(e);
+  data.store(d, std::memory_order_relaxed);
+  check.store(key_word(e.key) ^ d, std::memory_order_relaxed);
+}
 
 TranspositionTable::TranspositionTable() : memory(new TTBucket[TT_BUCKETS]()), buckets(memory.get()) {}
 
@@ -39,92 +72,68 @@ bool TranspositionTable::resize(uint32_t new_count) {
 }
 
 void TranspositionTable::clear() {
-  for (uint32_t i = 0; i < count; ++i) buckets[i] = TTBucket{};
+  for (uint32_t i = 0; i < count; ++i)
+    for (TTSlot& s : buckets[i].slot) s.store(TTEntry{});
 }
 
 int TranspositionTable::permille_used() const {
   const uint32_t sample = count < 500 ? count : 500;
   int used = 0;
   for (uint32_t i = 0; i < sample; ++i)
-    for (int s = 0; s < 2; ++s) used += buckets[i].bound[s] != BOUND_NONE ? 1 : 0;
+    for (const TTSlot& s : buckets[i].slot) used += s.load().bound != BOUND_NONE ? 1 : 0;
   return static_cast<int>(used * 1000 / (2 * sample));
 }
 
-namespace {
-
-// Chooses the slot for a store at remaining depth d: slot 0 when d is at least
-// its depth (the old slot 0 moves to slot 1 first), else slot 1.
-int store_slot(TTBucket& b, int d) {
-  if (d >= b.depth[0]) {
-    b.key[1] = b.key[0];
-    b.bound[1] = b.bound[0];
-    b.score[1] = b.score[0];
-    b.depth[1] = b.depth[0];
-    b.side[1] = b.side[0];
-    b.from[1] = b.from[0];
-    b.to[1] = b.to[0];
-    return 0;
+// A store at remaining depth d: into slot 0 when d is at least its depth
+// (the old slot 0 moves to slot 1 first), else into slot 1. A store without
+// a move keeps the move the slot already holds.
+void Worker::write_slot(TTBucket& b, int d, int side, int from, int to, int bound, int score) const {
+  const TTEntry first = b.slot[0].load();
+  int s = 1;
+  TTEntry e = b.slot[1].load();
+  if (d >= first.depth) {
+    b.slot[1].store(first);
+    s = 0;
+    e = first;
   }
-  return 1;
-}
-
-}  // namespace
-
-void Worker::write_slot(TTBucket& b, int s, int d, int side, int from, int to, int bound, int score) const {
-  b.key[s] = hash_key;
-  b.depth[s] = static_cast<int8_t>(d);
-  b.side[s] = static_cast<uint8_t>(side);
-  // A store without a move keeps the move the slot already holds.
+  e.key = hash_key;
+  e.depth = static_cast<int8_t>(d);
+  e.side = static_cast<uint8_t>(side);
   if (from != 0) {
-    b.from[s] = static_cast<uint8_t>(from);
-    b.to[s] = static_cast<uint8_t>(to);
+    e.from = static_cast<uint8_t>(from);
+    e.to = static_cast<uint8_t>(to);
   }
-  b.bound[s] = static_cast<uint8_t>(bound);
-  b.score[s] = static_cast<int16_t>(score);
+  e.bound = static_cast<uint8_t>(bound);
+  e.score = static_cast<int16_t>(score);
+  b.slot[s].store(e);
 }
-
-namespace {
-
-void erase_slot(TTBucket& b, int s) {
-  b.key[s] = Key{};
-  b.bound[s] = 0;
-  b.score[s] = 0;
-  b.depth[s] = 0;
-  b.side[s] = 0;
-  b.from[s] = 0;
-  b.to[s] = 0;
-}
-
-}  // namespace
 
 void Worker::tt_delete(uint32_t lo, uint32_t hi, uint32_t offset) {
   TTBucket& b = table->buckets[tt_bucket_index(lo, offset)];
   const Key k{lo, hi};
-  if (b.key[1] == k) erase_slot(b, 1);
-  if (b.key[0] == k) erase_slot(b, 0);
+  if (b.slot[1].load().key == k) b.slot[1].store(TTEntry{});
+  if (b.slot[0].load().key == k) b.slot[0].store(TTEntry{});
 }
 
 void Worker::tt_store_engine(int from, int to, int alpha, int beta, int score) {
   if (stop_search) return;
   TTBucket& b = table->buckets[tt_bucket_index(hash_key.lo, ENGINE_BUCKET_OFFSET)];
   const int d = depth_limit - ply;
-  const int s = store_slot(b, d);
   // Engine order of the tests: a fail high wins over a fail low when the
   // window is empty.
-  if (score >= beta) write_slot(b, s, d, SIDE_ENGINE, from, to, BOUND_LOWER, beta);
-  else if (score <= alpha) write_slot(b, s, d, SIDE_ENGINE, from, to, BOUND_UPPER, alpha);
-  else write_slot(b, s, d, SIDE_ENGINE, from, to, BOUND_EXACT, score);
+  if (score >= beta) write_slot(b, d, SIDE_ENGINE, from, to, BOUND_LOWER, beta);
+  else if (score <= alpha) write_slot(b, d, SIDE_ENGINE, from, to, BOUND_UPPER, alpha);
+  else write_slot(b, d, SIDE_ENGINE, from, to, BOUND_EXACT, score);
 }
 
 void Worker::tt_store_opponent(int from, int to, int beta, int alpha, int score) {
   if (stop_search) return;
   TTBucket& b = table->buckets[tt_bucket_index(hash_key.lo, OPP_BUCKET_OFFSET)];
   const int d = depth_limit - ply;
-  const int s = store_slot(b, d);
   // Opponent order of the tests: a fail low (the opponent's cutoff) wins.
-  if (score <= alpha) write_slot(b, s, d, SIDE_OPPONENT, from, to, BOUND_UPPER, alpha);
-  else if (score >= beta) write_slot(b, s, d, SIDE_OPPONENT, from, to, BOUND_LOWER, beta);
-  else write_slot(b, s, d, SIDE_OPPONENT, from, to, BOUND_EXACT, score);
+  if (score <= alpha) write_slot(b, d, SIDE_OPPONENT, from, to, BOUND_UPPER, alpha);
+  else if (score >= beta) write_slot(b, d, SIDE_OPPONENT, from, to, BOUND_LOWER, beta);
+  else write_slot(b, d, SIDE_OPPONENT, from, to, BOUND_EXACT, score);
 }
 
 void Worker::tt_delete_engine(uint32_t key_lo, uint32_t key_hi) { tt_delete(key_lo, key_hi, ENGINE_BUCKET_OFFSET); }
@@ -134,13 +143,14 @@ const TTBucket& Worker::side_bucket(int side) const {
   return table->buckets[tt_bucket_index(hash_key.lo, side == SIDE_ENGINE ? ENGINE_BUCKET_OFFSET : OPP_BUCKET_OFFSET)];
 }
 
-ProbeResult Worker::probe_slots(const TTBucket& b, int side, int d, int& alpha, int& beta, int& score, int& slot) const {
+ProbeResult Worker::probe_slots(const TTEntry (&e)[2], int side, int d, int& alpha, int& beta, int& score,
+                                int& slot) const {
   slot = -1;
   for (int s = 0; s < 2; ++s) {
-    if (!holds(b, s, side) || b.depth[s] < d) continue;
+    if (!holds(e[s], side) || e[s].depth < d) continue;
     slot = s;
-    const int v = b.score[s];
-    switch (b.bound[s]) {
+    const int v = e[s].score;
+    switch (e[s].bound) {
       case BOUND_EXACT:
         score = v;
         return ProbeResult::Cutoff;
@@ -166,30 +176,41 @@ ProbeResult Worker::probe_slots(const TTBucket& b, int side, int d, int& alpha, 
   return ProbeResult::None;
 }
 
-ProbeResult Worker::tt_probe(int side, int d, int& alpha, int& beta, int& score, int& slot, const TTBucket*& bucket) {
+void Worker::load_bucket(int side, TTEntry (&e)[2]) const {
   const TTBucket& b = side_bucket(side);
-  bucket = &b;
-  return probe_slots(b, side, d, alpha, beta, score, slot);
+  e[0] = b.slot[0].load();
+  e[1] = b.slot[1].load();
+}
+
+ProbeResult Worker::tt_probe(int side, int d, int& alpha, int& beta, int& score, int& slot,
+                             const TTBucket*& bucket) {
+  bucket = &side_bucket(side);
+  TTEntry e[2];
+  load_bucket(side, e);
+  return probe_slots(e, side, d, alpha, beta, score, slot);
 }
 
 ProbeResult Worker::tt_probe_window(int side, int d, int& alpha, int& beta, int& score) {
+  TTEntry e[2];
+  load_bucket(side, e);
   int slot = -1;
-  return probe_slots(side_bucket(side), side, d, alpha, beta, score, slot);
+  return probe_slots(e, side, d, alpha, beta, score, slot);
 }
 
 ProbeResult Worker::tt_probe_node(int side, int d, int& alpha, int& beta, int& score, int& from, int& to) {
-  const TTBucket& b = side_bucket(side);
+  TTEntry e[2];
+  load_bucket(side, e);
   int slot = -1;
-  if (probe_slots(b, side, d, alpha, beta, score, slot) == ProbeResult::Cutoff) return ProbeResult::Cutoff;
+  if (probe_slots(e, side, d, alpha, beta, score, slot) == ProbeResult::Cutoff) return ProbeResult::Cutoff;
   // A slot too shallow to decide still offers its move: slot 0's when it
   // holds one, else slot 1's.
   if (slot < 0) {
-    if (holds(b, 0, side) && b.from[0] != 0) slot = 0;
-    else if (holds(b, 1, side)) slot = 1;
+    if (holds(e[0], side) && e[0].from != 0) slot = 0;
+    else if (holds(e[1], side)) slot = 1;
   }
   if (slot >= 0) {
-    from = b.from[slot];
-    to = b.to[slot];
+    from = e[slot].from;
+    to = e[slot].to;
   }
   return ProbeResult::None;
 }

@@ -2,6 +2,7 @@
 // slot 1 always replaced. Engine-to-move and opponent-to-move positions use
 // neighbouring buckets and a side code, since the key ignores the side.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -18,14 +19,41 @@ constexpr int SIDE_ENGINE = 1, SIDE_OPPONENT = 2;
 // Bucket offsets added to the low key word.
 constexpr uint32_t ENGINE_BUCKET_OFFSET = 1, OPP_BUCKET_OFFSET = 2;
 
+// One slot as the search reads it: the key it was stored under and its data.
+struct TTEntry {
+  Key key;
+  uint8_t bound = 0;
+  int16_t score = 0;
+  int8_t depth = 0;
+  uint8_t side = 0;
+  uint8_t from = 0;
+  uint8_t to = 0;
+};
+
+// One slot as the table keeps it: two words that workers on other threads
+// may write at any time. `data` packs the entry's fields; `check` is the key
+// xor the data, so a slot whose two words come from two different stores
+// (or from a store still under way) decodes to a key that matches no
+// position, and is taken for empty. No lock on the probe path.
+struct TTSlot {
+  std::atomic<uint64_t> check{0};
+  std::atomic<uint64_t> data{0};
+
+  TTSlot() = default;
+  // A copy (between searches only) copies both words.
+  TTSlot(const TTSlot& o) : check(o.check.load(std::memory_order_relaxed)), data(o.data.load(std::memory_order_relaxed)) {}
+  TTSlot& operator=(const TTSlot& o) {
+    check.store(o.check.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    data.store(o.data.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    return *this;
+  }
+
+  TTEntry load() const;
+  void store(const TTEntry& e);
+};
+
 struct TTBucket {
-  Key key[2];
-  uint8_t bound[2];
-  int16_t score[2];
-  int8_t depth[2];
-  uint8_t side[2];
-  uint8_t from[2];
-  uint8_t to[2];
+  TTSlot slot[2];
 };
 
 // The transposition table: what searches share. One table serves every

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "io/io.h"
+#include "search/helpers.h"
 
 namespace tamsin {
 
@@ -33,6 +34,8 @@ void Worker::reset_game() {
   debug_promoted_pawns = Key{};
 #endif
 }
+
+int64_t Worker::search_nodes() const { return node_count + (helpers != nullptr ? helpers->nodes() : 0); }
 
 void Worker::poll_trampoline(void* worker) {
   Worker& w = *static_cast<Worker*>(worker);

@@ -33,6 +33,7 @@ namespace tamsin {
 
 struct EngineNode;
 struct OppNode;
+class HelperPool;
 
 enum class MakeForm { Full, Light, Bare };
 
@@ -84,6 +85,13 @@ struct Worker : Evaluator, SearchPath, Clock, BookState, LearnTable {
 
   TranspositionTable* table;
   SearchHooks hooks;
+  // The helpers that search beside this worker (search/helpers.h), or none.
+  HelperPool* helpers = nullptr;
+  // Iterations skipped after the one-ply pass: a helper's head start.
+  int32_t depth_skip = 0;
+
+  // The nodes of this search: this worker's and its helpers'.
+  int64_t search_nodes() const;
 
   // Puts the game's state back to its value at the worker's start: the move
   // number, castling rights, book probes, the record's move texts, the
@@ -246,10 +254,12 @@ struct Worker : Evaluator, SearchPath, Clock, BookState, LearnTable {
   void choose_pv_move();
 
   void tt_delete(uint32_t lo, uint32_t hi, uint32_t offset);
-  void write_slot(TTBucket& b, int s, int d, int side, int from, int to, int bound, int score) const;
+  void write_slot(TTBucket& b, int d, int side, int from, int to, int bound, int score) const;
   const TTBucket& side_bucket(int side) const;
-  bool holds(const TTBucket& b, int s, int side) const { return b.key[s] == hash_key && b.side[s] == side; }
-  ProbeResult probe_slots(const TTBucket& b, int side, int d, int& alpha, int& beta, int& score, int& slot) const;
+  void load_bucket(int side, TTEntry (&e)[2]) const;
+  bool holds(const TTEntry& e, int side) const { return e.key == hash_key && e.side == side; }
+  ProbeResult probe_slots(const TTEntry (&e)[2], int side, int d, int& alpha, int& beta, int& score,
+                          int& slot) const;
 
   static void poll_trampoline(void* worker);
 };

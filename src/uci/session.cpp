@@ -37,6 +37,7 @@ void Session::handshake() {
   out_line("id author the Tamsin developers\n");
   out_line("option name Hash type spin default %d min 1 max %d\n", engine::default_hash_mb(), kHashMaxMb);
   out_line("option name Clear Hash type button\n");
+  out_line("option name Threads type spin default 1 min 1 max %d\n", engine::max_threads());
   out_line("option name Ponder type check default false\n");
   out_line("option name OwnBook type check default true\n");
   out_line("option name BookFile type string default <empty>\n");
@@ -61,6 +62,11 @@ void Session::set_option(const OptionCommand& opt) {
     if (!engine::set_hash_mb(mb))
       info_string("Hash of " + std::to_string(mb) + " MB cannot be had; it stays " + std::to_string(engine::hash_mb()) +
                   " MB");
+  } else if (same_name(opt.name, "Threads")) {
+    // Read between searches: a running search keeps its threads.
+    if (parse_whole_number(opt.value, &number))
+      engine::set_threads(static_cast<int>(std::clamp<int64_t>(number, 1, engine::max_threads())));
+    else info_string("Threads needs a number");
   } else if (same_name(opt.name, "Clear Hash")) {
     engine::clear_hash();
   } else if (same_name(opt.name, "Ponder")) {

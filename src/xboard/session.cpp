@@ -43,7 +43,7 @@ constexpr const char* kLinesOption = "MultiPV";
 
 // Words that change nothing the search depends on, executed even while it runs.
 bool is_harmless(std::string_view w) {
-  for (const char* h : {"accepted", "rejected", "computer", "name", "rating", "random", "ics", "cores", "egtpath",
+  for (const char* h : {"accepted", "rejected", "computer", "name", "rating", "random", "ics", "egtpath",
                         "draw", "nps", "hint", "bk", "pause", "resume", "xboard"})
     if (w == h) return true;
   return false;
@@ -93,7 +93,7 @@ void Session::announce_features() {
   out_line("feature done=0\n");
   out_line(
       "feature ping=1 setboard=1 usermove=1 playother=1 time=1 draw=0 sigint=0 sigterm=0 reuse=1 analyze=1 "
-      "colors=0 name=1 memory=1 san=0 debug=1 myname=\"Tamsin %s\" variants=\"normal\"\n",
+      "colors=0 name=1 memory=1 smp=1 san=0 debug=1 myname=\"Tamsin %s\" variants=\"normal\"\n",
       engine::version_text());
   for (const CheckOption& o : kOptions) out_line("feature option=\"%s -check %d\"\n", o.name, o.get() ? 1 : 0);
   // The playing strength on its Elo-like scale; 0 is full strength.
@@ -222,6 +222,8 @@ bool Session::dispatch(std::string_view word, std::string_view args) {
     // The status line belongs to a running analysis.
   } else if (word == "memory") {
     memory(args);
+  } else if (word == "cores") {
+    cores(args);
   } else if (word == "option") {
     option(args);
   } else if (word == "exclude" || word == "include") {
@@ -329,6 +331,16 @@ void Session::memory(std::string_view text) {
   if (memory_ceiling_mb_ > 0 && mb > memory_ceiling_mb_) mb = memory_ceiling_mb_;
   if (!engine::set_memory_mb(static_cast<int>(mb)))
     out_line("# %lld MB cannot be had: the tables keep their size\n", static_cast<long long>(mb));
+}
+
+// Read between searches (a running search keeps its threads).
+void Session::cores(std::string_view text) {
+  int64_t n = 0;
+  if (!parse_whole_number(trim(text), &n) || n < 1) {
+    out_line("Error (bad arguments): cores %.*s\n", static_cast<int>(text.size()), text.data());
+    return;
+  }
+  engine::set_threads(static_cast<int>(std::min<int64_t>(n, engine::max_threads())));
 }
 
 void Session::option(std::string_view text) {

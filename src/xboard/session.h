@@ -64,6 +64,7 @@ class Session {
   void set_side(int side);  // "white" / "black"
   void result(std::string_view text);
   void option(std::string_view text);
+  void cores(std::string_view text);
   // "exclude MOVE", "include MOVE", "exclude all", "include all".
   void exclusion(bool exclude, std::string_view args);
   // The root moves to search in the current position (empty: all of them);

@@ -44,9 +44,8 @@ int filled_buckets() {
   for (uint32_t k = 0; k < tt_buckets; ++k) {
     const TTBucket& b = tt[k];
     bool used = false;
-    for (int i = 0; i < 2; ++i)
-      used = used || b.key[i].lo || b.key[i].hi || b.bound[i] || b.score[i] || b.depth[i] || b.side[i] || b.from[i] ||
-             b.to[i];
+    for (const TTSlot& s : b.slot)
+      used = used || s.check.load() != 0 || s.data.load() != 0;
     n += used;
   }
   return n;

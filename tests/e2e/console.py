@@ -154,8 +154,29 @@ def check_interrupt(binary):
     print("--board: Ctrl+C ends as exit does, the game written to chess.txt and games.pgn")
 
 
+def check_threads_option(binary):
+    # (arguments, exit status, what the output holds): a bad count ends the
+    # program with status 2 and a message on stderr; a good one, before or
+    # after --board and beside --strength, plays
+    bad = "--threads needs a number from 1 to 256"
+    cases = [(["--threads"], 2, bad), (["--threads", "0"], 2, bad), (["--threads", "257"], 2, bad),
+             (["--threads", "x"], 2, bad), (["--threads", "-2"], 2, bad), (["--board", "--threads", ""], 2, bad),
+             (["--threads", "3"], 0, "8 | r n b q k b n r |"),
+             (["--threads", "2", "--board"], 0, "8 | r n b q k b n r |"),
+             (["--board", "--threads", "256"], 0, "8 | r n b q k b n r |"),
+             (["--strength", "1500", "--threads", "2", "--board"], 0, "8 | r n b q k b n r |")]
+    for args, status, text in cases:
+        with tempfile.TemporaryDirectory() as d:
+            run = subprocess.run([binary] + args, cwd=d, input="board\nexit\n", capture_output=True, text=True,
+                                 timeout=60)
+        said = run.stderr if status else run.stdout
+        assert run.returncode == status and text in said, f"{args}: status {run.returncode}\n{run.stdout}{run.stderr}"
+    print("--threads: counts from 1 to 256, anything else refused")
+
+
 def main():
     binary = os.path.abspath(sys.argv[1])
+    check_threads_option(binary)
     check_symbols(binary)
     check_interrupt(binary)
     check_board_mode(binary, engine_white=False)

@@ -501,13 +501,52 @@ def case_long_lines(binary, d):
     check(e.quit() == 0, "exit status 0")
 
 
+def case_threads(binary, d):
+    # several threads: stop, ponderhit and quit end every search promptly,
+    # and a Threads read while searching waits for the search's end
+    e = Engine(binary, d, options=(("Learning File", "false"), ("Game Record", "false"), ("OwnBook", "false"),
+                                   ("Threads", "4")))
+    check(any(l == "option name Threads type spin default 1 min 1 max 256" for l in e.handshake), "Threads offered")
+    tasks = lambda: len(os.listdir(f"/proc/{e.proc.pid}/task"))
+    e.send(f"position fen {MIDDLE}")
+    e.send("go depth 6")
+    got = e.until(lambda l: l.startswith("bestmove"))
+    check(any(re.match(r"info depth 6 .* nodes \d+ nps \d+", l) for l in got), "info lines at 4 threads")
+    idle = tasks()
+    for go, end in [("go infinite", "stop"), ("go ponder wtime 5000 btime 5000", "stop"),
+                    ("go ponder movetime 100", "ponderhit")]:
+        e.send(f"position fen {MIDDLE}")
+        e.send(go)
+        time.sleep(0.3)
+        t0 = time.monotonic()
+        e.send(end)
+        e.bestmove()
+        check(e.stamp - t0 <= (0.3 if end == "ponderhit" else 0.05) * SLOW, f"{go}, {end}: {e.stamp - t0:.3f}s")
+        check(tasks() == idle, f"{go}, {end}: {tasks()} threads after the search, {idle} before")
+    e.send("go infinite")
+    e.send("setoption name Threads value 1")
+    time.sleep(0.2)
+    e.send("stop")
+    e.bestmove()
+    e.send("isready")
+    e.until(lambda l: l == "readyok")
+    check(tasks() == idle - 3, f"Threads 1 after the search: {tasks()} threads, {idle - 3} expected")
+    e.send("setoption name Threads value 8")
+    e.send("go infinite")
+    time.sleep(0.2)
+    t0 = time.monotonic()
+    code = e.quit()
+    check(code == 0 and time.monotonic() - t0 <= 1.0 * SLOW, f"quit while searching: status {code}, "
+          f"{time.monotonic() - t0:.3f}s")
+
+
 def main():
     global SLOW
     binary = os.path.abspath(sys.argv[1])
     if len(sys.argv) > 3 and sys.argv[2] == "--slow":
         SLOW = float(sys.argv[3])
     cases = [case_handshake, case_positions, case_go_forms, case_bestmove_table, case_full_report, case_multipv,
-             case_polyglot_book, case_files, case_long_lines]
+             case_polyglot_book, case_files, case_long_lines, case_threads]
     for case in cases:
         with tempfile.TemporaryDirectory() as d:
             try:

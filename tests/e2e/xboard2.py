@@ -27,7 +27,7 @@ MOVE = re.compile(r"^move (\S+)$")
 THINKING = re.compile(r"^(\d+) (-?\d+) (\d+) (\d+)((?: \S+)*)$")
 ANY = re.compile(r".*")
 FEATURES = ["ping=1", "setboard=1", "usermove=1", "playother=1", "time=1", "draw=0", "sigint=0", "sigterm=0",
-            "reuse=1", "analyze=1", "colors=0", "name=1", "memory=1", "debug=1", 'myname="Tamsin K.L.W 0.14"',
+            "reuse=1", "analyze=1", "colors=0", "name=1", "memory=1", "smp=1", "debug=1", 'myname="Tamsin K.L.W 0.14"',
             'variants="normal"', 'option="Learning file -check 1"', 'option="Game record -check 1"']
 # A line the GUI may see in this mode: protocol lines, thinking lines, comments.
 PROTOCOL_LINE = re.compile(r"^(feature .*|pong \d+|move \S+|Illegal move: .*|Error \(.*\): .*|tellusererror .*|"
@@ -543,6 +543,46 @@ def case_client_exchanges(binary):
     lag, before = g.ping()
     assert before == [f"Error (unknown command): {word}"], f"the reply to a long word: {[l[:40] for l in before]}"
     g.finish()
+
+
+def cpu_seconds(pid):
+    """The process's user and system time so far, every thread's."""
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def case_cores(binary):
+    """On four threads: `new` during a search, and the search's own end, leave
+    no thread searching (the process idles); a bad count is refused; quit
+    during a search ends the program at once."""
+    g = Gui(binary, f"new\ncores 4\npost\nst 60\nsetboard {MIDDLE}\ngo")
+    g.expect(THINKING, 5)
+    # Searching: busy (how busy depends on the machine's other work; the
+    # unit tests see every helper search).
+    busy = cpu_seconds(g.e.proc.pid)
+    time.sleep(0.5)
+    assert cpu_seconds(g.e.proc.pid) - busy > 0.2, "no search runs"
+    g.e.send("new")
+    lag, _ = g.ping()
+    assert lag < 0.5, f"pong {lag:.3f}s after new"
+    idle = cpu_seconds(g.e.proc.pid)
+    time.sleep(0.5)
+    assert cpu_seconds(g.e.proc.pid) - idle < 0.1, "threads still search after new"
+    g.e.send("cores 0")
+    g.expect(re.compile(r"^Error \(bad arguments\): cores 0$"), 2)
+    g.e.send(f"st 1\nsetboard {MIDDLE}\ngo")
+    assert_legal(MIDDLE, [], g.expect(MOVE, 5).group(1))
+    g.e.send("force")
+    g.ping()
+    idle = cpu_seconds(g.e.proc.pid)
+    time.sleep(0.5)
+    assert cpu_seconds(g.e.proc.pid) - idle < 0.1, "threads still search after the move"
+    g.e.send(f"st 60\nsetboard {MIDDLE}\ngo")
+    g.expect(THINKING, 5)
+    t0 = time.monotonic()
+    g.finish()
+    assert time.monotonic() - t0 < 2.0, f"quit during a search took {time.monotonic() - t0:.3f}s"
 
 
 CASES = {name[5:]: fn for name, fn in globals().items() if name.startswith("case_")}

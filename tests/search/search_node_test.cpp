@@ -78,9 +78,9 @@ TEST_F(SearchNode, RepetitionInsidePathScoresZeroAndErasesEntries) {
   in_check[4] = 0;
   null_move_made[4] = 0;
   EXPECT_EQ(search_engine_node(-SCORE_INFINITY, SCORE_INFINITY, material), 0);
-  EXPECT_EQ(engine_bucket().side[0], 0);
+  EXPECT_EQ(engine_bucket().slot[0].load().side, 0);
   hash_key = parent;
-  EXPECT_EQ(opp_bucket().side[0], 0);
+  EXPECT_EQ(opp_bucket().slot[0].load().side, 0);
   hash_key = here;
   EXPECT_EQ(ply, 4);
 }
@@ -115,7 +115,12 @@ TEST_F(SearchNode, TableCutoffNeedsTheRightSideCode) {
   ply = 1;
   depth_limit = 5;
   tt_store_engine(0, 0, -100, 300, 300);
-  tt[(hash_key.lo + ENGINE_BUCKET_OFFSET) & TT_MASK].side[0] = SIDE_OPPONENT;
+  {
+    TTSlot& slot = tt[(hash_key.lo + ENGINE_BUCKET_OFFSET) & TT_MASK].slot[0];
+    TTEntry e = slot.load();
+    e.side = SIDE_OPPONENT;
+    slot.store(e);
+  }
   node_count = 0;
   const int v = engine_node(3, -50, 250);
   EXPECT_GT(node_count, 1);
@@ -127,14 +132,14 @@ TEST_F(SearchNode, AllNodeReturnsEntryAlphaAndStoresUpperBound) {
   // The engine cannot reach 900 in a level pawn ending.
   EXPECT_EQ(engine_node(2, 900, 1000), 900);
   const TTBucket& b = engine_bucket();
-  EXPECT_EQ(b.side[0], SIDE_ENGINE);
-  EXPECT_EQ(b.bound[0], BOUND_UPPER);
-  EXPECT_EQ(b.score[0], 900);
-  EXPECT_EQ(b.depth[0], 2);
+  EXPECT_EQ(b.slot[0].load().side, SIDE_ENGINE);
+  EXPECT_EQ(b.slot[0].load().bound, BOUND_UPPER);
+  EXPECT_EQ(b.slot[0].load().score, 900);
+  EXPECT_EQ(b.slot[0].load().depth, 2);
   // The opponent's all-node returns its entry beta and stores a lower bound.
   EXPECT_EQ(opponent_node(2, -1000, -900), -900);
-  EXPECT_EQ(opp_bucket().bound[0], BOUND_LOWER);
-  EXPECT_EQ(opp_bucket().score[0], -900);
+  EXPECT_EQ(opp_bucket().slot[0].load().bound, BOUND_LOWER);
+  EXPECT_EQ(opp_bucket().slot[0].load().score, -900);
 }
 
 TEST_F(SearchNode, CutNodeReturnsRefutationScoreAndStoresBeta) {
@@ -154,11 +159,11 @@ TEST_F(SearchNode, CutNodeReturnsRefutationScoreAndStoresBeta) {
   pawn_key = p;
   EXPECT_EQ(engine_node(1, beta - 50, beta), 900);
   const TTBucket& b = engine_bucket();
-  EXPECT_EQ(b.bound[0], BOUND_LOWER);
-  EXPECT_EQ(b.score[0], beta);
-  EXPECT_EQ(b.from[0], 24);  // d1
-  EXPECT_EQ(b.to[0], 64);    // d5
-  EXPECT_EQ(b.depth[0], 1);
+  EXPECT_EQ(b.slot[0].load().bound, BOUND_LOWER);
+  EXPECT_EQ(b.slot[0].load().score, beta);
+  EXPECT_EQ(b.slot[0].load().from, 24);  // d1
+  EXPECT_EQ(b.slot[0].load().to, 64);    // d5
+  EXPECT_EQ(b.slot[0].load().depth, 1);
 }
 
 TEST_F(SearchNode, StalemateIsRecognisedOnlyAboveTheHorizon) {
@@ -206,8 +211,8 @@ TEST_F(SearchNode, NullMoveAtDepthOneGoesToQuiescence) {
   setup("4k3/8/8/8/8/8/8/3QK3 w - - 0 1", WHITE);
   const int v = engine_node(1, -5000, -4000);
   EXPECT_GE(v, -4000);
-  EXPECT_EQ(opp_bucket().side[0], 0);  // quiescence never stores
-  EXPECT_EQ(opp_bucket().side[1], 0);
+  EXPECT_EQ(opp_bucket().slot[0].load().side, 0);  // quiescence never stores
+  EXPECT_EQ(opp_bucket().slot[1].load().side, 0);
 }
 
 TEST_F(SearchNode, NullMoveChildStoresAtTheReducedDepth) {
@@ -218,9 +223,9 @@ TEST_F(SearchNode, NullMoveChildStoresAtTheReducedDepth) {
   const int v = engine_node(8, -5000, -4000);
   EXPECT_GE(v, -4000);
   const TTBucket& b = opp_bucket();
-  ASSERT_EQ(b.side[0], SIDE_OPPONENT);
-  EXPECT_EQ(b.depth[0], 2);
-  EXPECT_EQ(b.key[0], hash_key);
+  ASSERT_EQ(b.slot[0].load().side, SIDE_OPPONENT);
+  EXPECT_EQ(b.slot[0].load().depth, 2);
+  EXPECT_EQ(b.slot[0].load().key, hash_key);
 }
 
 TEST_F(SearchNode, EnhancedTranspositionCutoffUsesTheChildEntry) {
@@ -246,8 +251,8 @@ TEST_F(SearchNode, StopDuringQuietMovesStoresNothing) {
   setup(kQuiet, WHITE);
   stop_search = 1;
   engine_node(3, -100, 100);
-  EXPECT_EQ(engine_bucket().side[0], 0);
-  EXPECT_EQ(engine_bucket().side[1], 0);
+  EXPECT_EQ(engine_bucket().slot[0].load().side, 0);
+  EXPECT_EQ(engine_bucket().slot[1].load().side, 0);
   stop_search = 0;
 }
 
@@ -314,11 +319,11 @@ TEST_F(SearchNode, CheckExtensionWithheldWhenFarBehind) {
   setup("4r1k1/8/8/8/8/8/8/4K3 w - - 0 1", WHITE);
   ASSERT_LT(material, -500);
   engine_node(1, -SCORE_INFINITY, SCORE_INFINITY);
-  EXPECT_EQ(engine_bucket().depth[0], 1);
+  EXPECT_EQ(engine_bucket().slot[0].load().depth, 1);
   tt_clear();
   material = 0;  // the same position searched as if material were level
   engine_node(1, -SCORE_INFINITY, SCORE_INFINITY);
-  EXPECT_EQ(engine_bucket().depth[0], 2);
+  EXPECT_EQ(engine_bucket().slot[0].load().depth, 2);
   EXPECT_EQ(depth_limit, 2);  // the extension is undone on return
 }
 
@@ -329,11 +334,11 @@ TEST_F(SearchNode, OpponentCheckExtensionWithheldWhenFarBehind) {
   ASSERT_GT(material, 500);
   tt_clear();
   opponent_node(1, -SCORE_INFINITY, SCORE_INFINITY);
-  EXPECT_EQ(opp_bucket().depth[0], 1);
+  EXPECT_EQ(opp_bucket().slot[0].load().depth, 1);
   tt_clear();
   material = 0;
   opponent_node(1, -SCORE_INFINITY, SCORE_INFINITY);
-  EXPECT_EQ(opp_bucket().depth[0], 2);
+  EXPECT_EQ(opp_bucket().slot[0].load().depth, 2);
   EXPECT_EQ(depth_limit, 3);
 }
 
@@ -358,7 +363,12 @@ TEST_F(SearchNode, HorizonNodeTriesNoQuietMove) {
   const int s = evaluate(hash_key.lo, hash_key.hi, pawn_key.lo, pawn_key.hi) + material;
   depth_limit = 1 + 3;
   tt_store_engine(31, 41, -SCORE_INFINITY, s + 500, s + 400);  // exact: hash move a2a3
-  tt[(hash_key.lo + ENGINE_BUCKET_OFFSET) & TT_MASK].bound[0] = BOUND_UPPER;  // narrows only
+  {
+    TTSlot& slot = tt[(hash_key.lo + ENGINE_BUCKET_OFFSET) & TT_MASK].slot[0];
+    TTEntry e = slot.load();
+    e.bound = BOUND_UPPER;  // narrows only
+    slot.store(e);
+  }
   killer_from[1] = 32;  // b2b3
   killer_to[1] = 42;
   node_count = 0;

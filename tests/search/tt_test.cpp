@@ -25,6 +25,43 @@ struct TTFixture : ::testing::Test {
   static TTBucket& opp_bucket() { return tt[(hash_key.lo + 2) & 0x3FFFF]; }
 };
 
+// A slot whose two words come from two different stores (as when another
+// thread's store lands between this thread's reads): its key decodes to no
+// position, so it neither cuts off nor offers its move.
+TEST_F(TTFixture, ATornSlotReadsAsEmpty) {
+  const Key ours = hash_key;
+  const Key other{ours.lo, ours.hi ^ 0x40u};  // the same bucket
+  struct Case {
+    const char* name;
+    bool data_from_other;  // else the check word from the other store
+  };
+  for (const Case c : {Case{"data word of another store", true}, Case{"check word of another store", false}}) {
+    SCOPED_TRACE(c.name);
+    tt_clear();
+    at_depth(4);
+    hash_key = other;
+    tt_store_engine(35, 55, -100, 100, 50);
+    TTSlot& slot = engine_bucket().slot[0];
+    const uint64_t other_check = slot.check.load(), other_data = slot.data.load();
+    hash_key = ours;
+    tt_store_engine(22, 42, -100, 100, 20);  // slot 0 now ours, the other in slot 1
+    engine_bucket().slot[1] = TTSlot{};
+    if (c.data_from_other) slot.data.store(other_data);
+    else slot.check.store(other_check);
+    int alpha = -100, beta = 100, score = 0, from = 0, to = 0;
+    EXPECT_EQ(tt_probe_node(SIDE_ENGINE, 1, alpha, beta, score, from, to), ProbeResult::None);
+    EXPECT_EQ(from, 0);
+    EXPECT_EQ(to, 0);
+    EXPECT_EQ(alpha, -100);
+    EXPECT_EQ(beta, 100);
+    hash_key = other;
+    alpha = -100, beta = 100;
+    EXPECT_EQ(tt_probe_node(SIDE_ENGINE, 1, alpha, beta, score, from, to), ProbeResult::None);
+    EXPECT_EQ(from, 0);
+    hash_key = ours;
+  }
+}
+
 TEST_F(TTFixture, BucketOffsetsWrapAtTableEnd) {
   EXPECT_EQ(tt_bucket_index(0x3FFFF, ENGINE_BUCKET_OFFSET), 0u);
   EXPECT_EQ(tt_bucket_index(0x3FFFF, OPP_BUCKET_OFFSET), 1u);
@@ -37,10 +74,10 @@ TEST_F(TTFixture, DecreasingDepthGoesToSlotOneAndProbeFindsSlotZeroFirst) {
   at_depth(3);
   tt_store_engine(22, 43, -100, 100, 30);
   TTBucket& b = engine_bucket();
-  EXPECT_EQ(b.depth[0], 5);
-  EXPECT_EQ(b.score[0], 20);
-  EXPECT_EQ(b.depth[1], 3);
-  EXPECT_EQ(b.from[1], 22);
+  EXPECT_EQ(b.slot[0].load().depth, 5);
+  EXPECT_EQ(b.slot[0].load().score, 20);
+  EXPECT_EQ(b.slot[1].load().depth, 3);
+  EXPECT_EQ(b.slot[1].load().from, 22);
   int alpha = -100, beta = 100, score = 0, slot = -1;
   const TTBucket* bk = nullptr;
   EXPECT_EQ(tt_probe(SIDE_ENGINE, 3, alpha, beta, score, slot, bk), ProbeResult::Cutoff);
@@ -56,11 +93,11 @@ TEST_F(TTFixture, EqualDepthMovesSlotZeroToSlotOne) {
   tt_store_engine(35, 55, -100, 100, 20);
   tt_store_engine(22, 43, -100, 100, 30);
   TTBucket& b = engine_bucket();
-  EXPECT_EQ(b.from[0], 22);
-  EXPECT_EQ(b.score[0], 30);
-  EXPECT_EQ(b.from[1], 35);
-  EXPECT_EQ(b.score[1], 20);
-  EXPECT_EQ(b.side[1], SIDE_ENGINE);
+  EXPECT_EQ(b.slot[0].load().from, 22);
+  EXPECT_EQ(b.slot[0].load().score, 30);
+  EXPECT_EQ(b.slot[1].load().from, 35);
+  EXPECT_EQ(b.slot[1].load().score, 20);
+  EXPECT_EQ(b.slot[1].load().side, SIDE_ENGINE);
 }
 
 TEST_F(TTFixture, SideCodeAndBucketKeepSidesApart) {
@@ -70,7 +107,7 @@ TEST_F(TTFixture, SideCodeAndBucketKeepSidesApart) {
   const TTBucket* bk = nullptr;
   EXPECT_EQ(tt_probe(SIDE_OPPONENT, 1, alpha, beta, score, slot, bk), ProbeResult::None);
   EXPECT_EQ(slot, -1);
-  EXPECT_EQ(opp_bucket().side[0], 0);
+  EXPECT_EQ(opp_bucket().slot[0].load().side, 0);
   // The same key stored in the opponent's bucket with the engine's side code
   // would still not match an opponent probe.
   opp_bucket() = engine_bucket();
@@ -99,9 +136,9 @@ TEST_F(TTFixture, StoreBoundsAndScores) {
     if (c.engine) tt_store_engine(0, 0, c.alpha, c.beta, c.score);
     else tt_store_opponent(0, 0, c.beta, c.alpha, c.score);
     TTBucket& b = c.engine ? engine_bucket() : opp_bucket();
-    EXPECT_EQ(b.bound[0], c.bound) << c.engine << " " << c.score;
-    EXPECT_EQ(b.score[0], c.stored) << c.engine << " " << c.score;
-    EXPECT_EQ(b.side[0], c.engine ? SIDE_ENGINE : SIDE_OPPONENT);
+    EXPECT_EQ(b.slot[0].load().bound, c.bound) << c.engine << " " << c.score;
+    EXPECT_EQ(b.slot[0].load().score, c.stored) << c.engine << " " << c.score;
+    EXPECT_EQ(b.slot[0].load().side, c.engine ? SIDE_ENGINE : SIDE_OPPONENT);
   }
 }
 
@@ -111,23 +148,27 @@ TEST_F(TTFixture, StoreWithoutMoveKeepsTheSlotsMove) {
   at_depth(3);
   tt_store_engine(0, 0, -100, 100, 25);  // equal depth: slot 0 copied to 1, then rewritten
   TTBucket& b = engine_bucket();
-  EXPECT_EQ(b.from[0], 35);
-  EXPECT_EQ(b.to[0], 55);
-  EXPECT_EQ(b.score[0], 25);
+  EXPECT_EQ(b.slot[0].load().from, 35);
+  EXPECT_EQ(b.slot[0].load().to, 55);
+  EXPECT_EQ(b.slot[0].load().score, 25);
 }
 
 TEST_F(TTFixture, NothingStoredWhileStopping) {
   stop_search = 1;
   at_depth(3);
   tt_store_opponent(35, 55, 100, -100, 20);
-  EXPECT_EQ(opp_bucket().side[0], 0);
+  EXPECT_EQ(opp_bucket().slot[0].load().side, 0);
 }
 
 TEST_F(TTFixture, ProbeNarrowsWindowOrCuts) {
   at_depth(3);
   tt_store_engine(0, 0, 10, 100, 40);  // exact 40
   TTBucket& b = engine_bucket();
-  b.bound[0] = BOUND_LOWER;
+  {
+    TTEntry e = b.slot[0].load();
+    e.bound = BOUND_LOWER;
+    b.slot[0].store(e);
+  }
   int alpha = 0, beta = 100, score = 0, slot = -1;
   const TTBucket* bk = nullptr;
   EXPECT_EQ(tt_probe(SIDE_ENGINE, 3, alpha, beta, score, slot, bk), ProbeResult::None);
@@ -135,7 +176,11 @@ TEST_F(TTFixture, ProbeNarrowsWindowOrCuts) {
   beta = 40;
   EXPECT_EQ(tt_probe(SIDE_ENGINE, 3, alpha, beta, score, slot, bk), ProbeResult::Cutoff);
   EXPECT_EQ(score, 40);
-  b.bound[0] = BOUND_UPPER;
+  {
+    TTEntry e = b.slot[0].load();
+    e.bound = BOUND_UPPER;
+    b.slot[0].store(e);
+  }
   alpha = 0;
   beta = 100;
   EXPECT_EQ(tt_probe(SIDE_ENGINE, 3, alpha, beta, score, slot, bk), ProbeResult::None);
@@ -149,20 +194,20 @@ TEST_F(TTFixture, DeleteEmptiesBothSlotsAndClearEmptiesAll) {
   tt_store_opponent(35, 55, 100, -100, 20);
   tt_store_opponent(36, 56, 100, -100, 21);
   TTBucket& b = opp_bucket();
-  EXPECT_EQ(b.side[0], SIDE_OPPONENT);
-  EXPECT_EQ(b.side[1], SIDE_OPPONENT);
+  EXPECT_EQ(b.slot[0].load().side, SIDE_OPPONENT);
+  EXPECT_EQ(b.slot[1].load().side, SIDE_OPPONENT);
   tt_delete_engine(hash_key.lo, hash_key.hi);  // wrong bucket: untouched
-  EXPECT_EQ(b.side[0], SIDE_OPPONENT);
+  EXPECT_EQ(b.slot[0].load().side, SIDE_OPPONENT);
   tt_delete_opponent(hash_key.lo, hash_key.hi);
-  EXPECT_EQ(b.side[0], 0);
-  EXPECT_EQ(b.side[1], 0);
-  EXPECT_EQ(b.from[1], 0);
+  EXPECT_EQ(b.slot[0].load().side, 0);
+  EXPECT_EQ(b.slot[1].load().side, 0);
+  EXPECT_EQ(b.slot[1].load().from, 0);
   tt_store_engine(35, 55, -100, 100, 20);
   tt_clear();
   int alpha = -100, beta = 100, score = 0, slot = -1;
   const TTBucket* bk = nullptr;
   EXPECT_EQ(tt_probe(SIDE_ENGINE, 0, alpha, beta, score, slot, bk), ProbeResult::None);
-  EXPECT_EQ(engine_bucket().key[0].lo, 0u);
+  EXPECT_EQ(engine_bucket().slot[0].load().key.lo, 0u);
 }
 
 TEST_F(TTFixture, NodeProbeOffersTheMoveToTryFirst) {
@@ -193,13 +238,15 @@ TEST_F(TTFixture, NodeProbeOffersTheMoveToTryFirst) {
     b = TTBucket{};
     const Slot slots[2] = {c.s0, c.s1};
     for (int s = 0; s < 2; ++s) {
-      b.key[s] = slots[s].owner == OtherKey ? Key{hash_key.lo, hash_key.hi ^ 1u} : hash_key;
-      b.side[s] = slots[s].owner == OtherSide ? SIDE_OPPONENT : SIDE_ENGINE;
-      b.depth[s] = static_cast<int8_t>(slots[s].depth);
-      b.bound[s] = BOUND_LOWER;
-      b.score[s] = 100;
-      b.from[s] = static_cast<uint8_t>(slots[s].from);
-      b.to[s] = static_cast<uint8_t>(slots[s].from == 0 ? 0 : slots[s].from + 20);
+      TTEntry e;
+      e.key = slots[s].owner == OtherKey ? Key{hash_key.lo, hash_key.hi ^ 1u} : hash_key;
+      e.side = slots[s].owner == OtherSide ? SIDE_OPPONENT : SIDE_ENGINE;
+      e.depth = static_cast<int8_t>(slots[s].depth);
+      e.bound = BOUND_LOWER;
+      e.score = 100;
+      e.from = static_cast<uint8_t>(slots[s].from);
+      e.to = static_cast<uint8_t>(slots[s].from == 0 ? 0 : slots[s].from + 20);
+      b.slot[s].store(e);
     }
     int alpha = -50, beta = 200, score = 0, from = -1, to = -1;
     EXPECT_EQ(tt_probe_node(SIDE_ENGINE, c.d, alpha, beta, score, from, to), ProbeResult::None);
