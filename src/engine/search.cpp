@@ -51,9 +51,10 @@ int mate_moves(int score) {
   return 0;
 }
 
-// The engine's clock settings for a limits' clock or fixed time. A clock is
-// planned by allocate_move_time(), which the search then scales; a fixed
-// time a move is a plain limit.
+// The engine's clock settings for a limits' clock or fixed time.
+// Baseline build: the allocation from before the time plan (323cfb1), the
+// console's allocate_time() over the clock with most of the increment added;
+// no plan, so the search never scales it and a ponder hit restarts the count.
 void set_time_limits(const Limits& limits) {
   time_target = time_soft_limit = time_hard_limit = NO_LIMIT;
   planned_target = 0.0;
@@ -61,16 +62,18 @@ void set_time_limits(const Limits& limits) {
   if (limits.time_left_ms >= 0) {
     const int64_t left_ms = limits.time_left_ms;
     time_left = static_cast<double>(std::max<int64_t>(0, left_ms - limits.overhead_ms)) / 1000.0;
-    ClockState clock;
-    clock.time_left_ms = left_ms;
-    clock.increment_ms = limits.increment_ms;
-    clock.moves_to_go = limits.moves_to_go;
-    clock.overhead_ms = limits.overhead_ms;
-    clock.moves_played = static_cast<int>(game_moves().size() / 2);
-    const MoveTime plan = allocate_move_time(clock);
-    time_hard_limit = static_cast<double>(plan.hard_ms) / 1000.0;
-    planned_target = static_cast<double>(plan.target_ms) / 1000.0;
-    scale_time_plan(1.0);
+    increment_mode = limits.moves_to_go > 0 ? 0 : 1;
+    moves_per_control = limits.moves_to_go > 0 ? limits.moves_to_go : 120;
+    // The allocation counts the moves of the control from move 1; the game's
+    // move counter stays as the book and the learning file need it.
+    const int32_t saved_move_number = move_number;
+    move_number = 1;
+    allocate_time();
+    move_number = saved_move_number;
+    // The increment comes back after the move: most of it can be spent now.
+    const double increment = static_cast<double>(std::max<int64_t>(0, limits.increment_ms)) / 1000.0;
+    time_target = std::min(time_target + 0.75 * increment, time_hard_limit);
+    time_soft_limit = std::min(time_target * 0.3333334, time_hard_limit);
     // The flag guard: the engine's reserve and the front end's overhead.
     clock_given = 1;
     move_overhead_ms = static_cast<int32_t>(std::clamp<int64_t>(limits.overhead_ms, 0, 1 << 30));
