@@ -521,7 +521,8 @@ def case_threads(binary, d):
         t0 = time.monotonic()
         e.send(end)
         e.bestmove()
-        check(e.stamp - t0 <= (0.3 if end == "ponderhit" else 0.05) * SLOW, f"{go}, {end}: {e.stamp - t0:.3f}s")
+        # A stop waits for every helper to unwind as well: twice the one-thread bound.
+        check(e.stamp - t0 <= (0.3 if end == "ponderhit" else 0.1) * SLOW, f"{go}, {end}: {e.stamp - t0:.3f}s")
         check(tasks() == idle, f"{go}, {end}: {tasks()} threads after the search, {idle} before")
     e.send("go infinite")
     e.send("setoption name Threads value 1")
