@@ -54,17 +54,12 @@ bool HelperPool::set_threads(int threads) {
     w.hooks.output = [](const char*) {};
     w.hooks.root_filter = [self](int end) {
       Worker& hw = self->worker;
-      int kept = 127;
-      for (int i = 128; i <= end; ++i) {
+      int kept = ROOT_BLOCK - 1;
+      for (int i = ROOT_BLOCK; i <= end; ++i) {
         bool listed = false;
         for (int k = 0; k < self->root_count && !listed; ++k)
           listed = hw.move_from[i] == self->root_from[k] && hw.move_to[i] == self->root_to[k];
-        if (!listed) continue;
-        ++kept;
-        std::swap(hw.move_from[kept], hw.move_from[i]);
-        std::swap(hw.move_to[kept], hw.move_to[i]);
-        std::swap(hw.move_score[kept], hw.move_score[i]);
-        std::swap(hw.move_material[kept], hw.move_material[i]);
+        if (listed) hw.swap_slots(++kept, i);
       }
       return kept;
     };
@@ -86,7 +81,7 @@ void HelperPool::start(const Worker& main) {
     static_cast<LearnTable&>(w) = static_cast<const LearnTable&>(main);
     w.learning_file_enabled = false;
     h->root_count = 0;
-    for (int i = 128; i <= main.move_end; ++i) {
+    for (int i = ROOT_BLOCK; i <= main.move_end; ++i) {
       h->root_from[h->root_count] = main.move_from[i];
       h->root_to[h->root_count] = main.move_to[i];
       ++h->root_count;

@@ -155,9 +155,9 @@ class Game:
     def cpu_over_a_second(self):
         """CPU seconds the engine uses over one second, after a short settling time."""
         time.sleep(0.3)
-        before = self.cpu_seconds()
+        before = self.e.cpu_seconds()
         time.sleep(1.0)
-        return self.cpu_seconds() - before
+        return self.e.cpu_seconds() - before
 
     def answer_other(self, prediction, expected_number):
         """Plays a reply other than the prediction: a new search ("g is") must answer it."""
@@ -166,11 +166,6 @@ class Game:
         assert int(m.group(1)) == expected_number, f"g is {m.group(1)}, expected {expected_number}; {seen[-10:]}"
         assert not any(MOVE.match(x) for x in seen), seen
         self.engine_moves()
-
-    def cpu_seconds(self):
-        with open(f"/proc/{self.e.proc.pid}/stat") as f:
-            fields = f.read().rsplit(")", 1)[1].split()
-        return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
 def start_white(binary, d, extra="", engine_class=Engine):

@@ -70,6 +70,12 @@ class Engine:
             if m:
                 return m
 
+    def cpu_seconds(self):
+        """The process's user and system time so far, every thread's."""
+        with open(f"/proc/{self.proc.pid}/stat") as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
     def finish(self, timeout=10):
         try:
             self.proc.stdin.close()

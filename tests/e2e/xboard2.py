@@ -545,13 +545,6 @@ def case_client_exchanges(binary):
     g.finish()
 
 
-def cpu_seconds(pid):
-    """The process's user and system time so far, every thread's."""
-    with open(f"/proc/{pid}/stat") as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
-
-
 def case_cores(binary):
     """On four threads: `new` during a search, and the search's own end, leave
     no thread searching (the process idles); a bad count is refused; quit
@@ -560,24 +553,24 @@ def case_cores(binary):
     g.expect(THINKING, 5)
     # Searching: busy (how busy depends on the machine's other work; the
     # unit tests see every helper search).
-    busy = cpu_seconds(g.e.proc.pid)
+    busy = g.e.cpu_seconds()
     time.sleep(0.5)
-    assert cpu_seconds(g.e.proc.pid) - busy > 0.2, "no search runs"
+    assert g.e.cpu_seconds() - busy > 0.2, "no search runs"
     g.e.send("new")
     lag, _ = g.ping()
     assert lag < 0.5, f"pong {lag:.3f}s after new"
-    idle = cpu_seconds(g.e.proc.pid)
+    idle = g.e.cpu_seconds()
     time.sleep(0.5)
-    assert cpu_seconds(g.e.proc.pid) - idle < 0.1, "threads still search after new"
+    assert g.e.cpu_seconds() - idle < 0.1, "threads still search after new"
     g.e.send("cores 0")
     g.expect(re.compile(r"^Error \(bad arguments\): cores 0$"), 2)
     g.e.send(f"st 1\nsetboard {MIDDLE}\ngo")
     assert_legal(MIDDLE, [], g.expect(MOVE, 5).group(1))
     g.e.send("force")
     g.ping()
-    idle = cpu_seconds(g.e.proc.pid)
+    idle = g.e.cpu_seconds()
     time.sleep(0.5)
-    assert cpu_seconds(g.e.proc.pid) - idle < 0.1, "threads still search after the move"
+    assert g.e.cpu_seconds() - idle < 0.1, "threads still search after the move"
     g.e.send(f"st 60\nsetboard {MIDDLE}\ngo")
     g.expect(THINKING, 5)
     t0 = time.monotonic()
