@@ -191,7 +191,7 @@ def main():
     ap.add_argument("binary")
     ap.add_argument("--timeout", type=float, default=30.0)
     ap.add_argument("--seed", type=int, default=8)
-    ap.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
+    ap.add_argument("--jobs", type=int, default=len(os.sched_getaffinity(0)))
     args = ap.parse_args()
     binary = os.path.abspath(args.binary)
     all_cases = cases(args.seed)
