@@ -41,8 +41,11 @@ bool HelperPool::set_threads(int threads) {
   threads = std::clamp(threads, 1, MAX_THREADS);
   if (threads == this->threads()) return true;
   end_threads();
+  searches_begun_.store(0, std::memory_order_relaxed);
   for (int i = 1; i < threads; ++i) {
     auto h = std::make_unique<Helper>(table_, i);
+    // Earlier searches are not this helper's to run: it waits for the next.
+    h->seen_generation = generation_;
     Worker& w = h->worker;
     Helper* self = h.get();
     // A helper hears the stop and tells its node count at its poll; its
@@ -120,6 +123,7 @@ void HelperPool::run(Helper& h) {
     wake_.wait(lock, [&] { return quit_ || h.seen_generation != generation_; });
     if (quit_) return;
     h.seen_generation = generation_;
+    searches_begun_.fetch_add(1, std::memory_order_relaxed);
     lock.unlock();
     h.worker.think();
     h.nodes.store(h.worker.node_count, std::memory_order_relaxed);

@@ -43,6 +43,9 @@ class HelperPool {
   void stop();
   // The nodes the helpers have searched since their start, as last told.
   int64_t nodes() const;
+  // The searches the helpers have begun, all together, since the count was
+  // last set: one a helper a search.
+  int64_t searches_begun() const { return searches_begun_.load(std::memory_order_relaxed); }
 
  private:
   struct Helper;
@@ -59,6 +62,7 @@ class HelperPool {
   bool quit_ = false;
   bool started_ = false;  // from start to stop (the main worker's thread alone)
   std::atomic<bool> stopping_{false};
+  std::atomic<int64_t> searches_begun_{0};
 };
 
 }  // namespace tamsin

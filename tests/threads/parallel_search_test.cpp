@@ -155,6 +155,28 @@ TEST_F(ParallelSearch, ThreadCountChangesBetweenSearches) {
   EXPECT_EQ(engine::threads(), MAX_THREADS);
 }
 
+// Helpers made after earlier searches wait for the next one: none searches
+// on its own before it is started (it would count as an extra helper ending
+// and leave the search waiting for ever), and the next search ends.
+TEST_F(ParallelSearch, NewHelpersWaitForTheNextSearch) {
+  for (const int threads : {2, 8, 3, 16}) {
+    SCOPED_TRACE("threads " + std::to_string(threads));
+    set_fen(kMiddleGame);
+    engine::Limits limits;
+    limits.depth = 4;
+    ASSERT_TRUE(engine::search(limits, {}).has_move);
+    engine::set_threads(threads);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(engine::game_session.helpers.searches_begun(), 0);
+  }
+  set_fen(kMiddleGame);
+  engine::Limits limits;
+  limits.depth = 5;
+  EXPECT_TRUE(engine::search(limits, {}).has_move);
+  EXPECT_EQ(engine::game_session.helpers.searches_begun(), 15);
+  expect_helpers_idle();
+}
+
 // A count set while the helpers search changes nothing: the running search
 // keeps its threads.
 TEST_F(ParallelSearch, ThreadCountHeldWhileSearching) {
