@@ -22,7 +22,8 @@ struct GoLimits {
 
 // The limits of `go` in `pos`: the clock and increment of the side to move
 // (negative increments count as none; without that side's clock neither
-// the increment nor moves to go apply), `overhead_ms` taken off, the depth
+// the increment nor moves to go apply, and when the other side's clock is
+// the only limit the side to move's counts as empty), `overhead_ms` taken off, the depth
 // no deeper than `depth_cap` when it is above 0, the clock counted from
 // `arrived_ms`.
 GoLimits go_limits(const GoCommand& go, const rules::Position& pos, int64_t overhead_ms, int depth_cap,

@@ -221,7 +221,9 @@ def case_go_forms(binary, d):
                      ("go nodes 5000", 5), ("go depth 3 movetime 10000", 5),
                      # a negative or overflowing clock or move time: a move at once, not a search without end
                      ("go wtime -5 btime -5", 0.2), ("go movetime -1", 0.2), ("go wtime 1e400 btime 1e400", 0.2),
-                     ("go btime 99999999999999999999 wtime 5", 0.2)]:
+                     ("go btime 99999999999999999999 wtime 5", 0.2),
+                     # only the other side's clock (black is to move): a move at once
+                     ("go wtime 60000 winc 1000", 0.2)]:
         t0 = time.monotonic()
         e.send(go)
         e.bestmove()

@@ -61,10 +61,15 @@ TEST(UciGoLimits, EachGoLineGivesTheLimitsOfTheSideToMove) {
       {"go wtime 60000 btime 50000 winc 1000 binc 700", 1, 0, 50000, 700, 0, -1, 0, 0, false, false, "", ""},
       {"go btime 9000 binc 300 wtime 8000 winc 100 movestogo 12", 1, 0, 9000, 300, 12, -1, 0, 0, false, false, "", ""},
       {"go btime 9000 binc 300 wtime 8000 winc 100 movestogo 12", 0, 0, 8000, 100, 12, -1, 0, 0, false, false, "", ""},
-      // Only the other side's clock: no clock, and its increment and moves
-      // to go do not apply; a clock was given, so the move is not held back.
-      {"go wtime 5000 winc 50 movestogo 3", 1, 0, -1, 0, 0, -1, 0, 0, false, false, "", ""},
-      {"go btime 5000 binc 50", 0, 0, -1, 0, 0, -1, 0, 0, false, false, "", ""},
+      // Only the other side's clock: its increment and moves to go do not
+      // apply, and with no other limit the side to move's clock is empty (a
+      // move at once, not a search until a stop that never comes); with
+      // another limit that limit ends the search.
+      {"go wtime 5000 winc 50 movestogo 3", 1, 0, 0, 0, 0, -1, 0, 0, false, false, "", ""},
+      {"go btime 5000 binc 50", 0, 0, 0, 0, 0, -1, 0, 0, false, false, "", ""},
+      {"go btime 5000 depth 4", 0, 0, -1, 0, 0, -1, 4, 0, false, false, "", ""},
+      {"go wtime 5000 movetime 300", 1, 0, -1, 0, 0, 300, 0, 0, false, false, "", ""},
+      {"go ponder wtime 5000", 1, 0, 0, 0, 0, -1, 0, 0, true, true, "", ""},
       {"go wtime 0 btime 0", 0, 0, 0, 0, 0, -1, 0, 0, false, false, "", ""},
       {"go wtime 4000 winc -20", 0, 0, 4000, 0, 0, -1, 0, 0, false, false, "", ""},  // no negative increment
       {"go movetime 250", 1, 0, -1, 0, 0, 250, 0, 0, false, false, "", ""},
