@@ -39,16 +39,31 @@ export CXX out root
 if [ ${#stale[@]} -gt 0 ]; then
   printf '%s\0' "${stale[@]}" | xargs -0 -P "$(nproc)" -I{} bash -c 'compile_one "$1"' _ {}
 fi
-status=0
-for target in lines files xboard uci; do
+targets=(lines files xboard uci)
+for target in "${targets[@]}"; do
   "$CXX" "${flags[@]}" -fsanitize=fuzzer "$root/tests/fuzz/fuzz_$target.cc" "${objs[@]}" -o "$out/fuzz_$target"
   mkdir -p "$out/corpus-$target"
-  (cd "$out" && ./"fuzz_$target" -max_total_time="$seconds" -artifact_prefix="$out/" -max_len=200000 -timeout=10 -rss_limit_mb=1024 \
-      -print_final_stats=0 "$out/corpus-$target" "$root/tests/fuzz/corpus/$target" 2>"fuzz_$target.log") || {
+done
+# The targets run side by side, as many at once as there are cores, each for
+# the whole time given.
+run_one() {
+  local target="$1"
+  cd "$out" && ./"fuzz_$target" -max_total_time="$seconds" -artifact_prefix="$out/" -max_len=200000 -timeout=10 \
+      -rss_limit_mb=1024 -print_final_stats=0 "$out/corpus-$target" "$root/tests/fuzz/corpus/$target" \
+      2>"fuzz_$target.log"
+  echo $? >"$out/fuzz_$target.status"
+}
+export -f run_one
+export seconds
+rm -f "$out"/fuzz_*.status
+printf '%s\0' "${targets[@]}" | xargs -0 -P "$(nproc)" -I{} bash -c 'run_one "$1"' _ {}
+status=0
+for target in "${targets[@]}"; do
+  if [ "$(cat "$out/fuzz_$target.status" 2>/dev/null)" != 0 ]; then
     status=1
     echo "fuzz_$target found a fault: see $out/fuzz_$target.log"
     tail -40 "$out/fuzz_$target.log"
-  }
+  fi
   tail -1 "$out/fuzz_$target.log"
 done
 exit $status
