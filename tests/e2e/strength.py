@@ -98,12 +98,15 @@ def case_uci(binary):
     for name, value in (("OwnBook", "false"), ("Learning File", "false"), ("Game Record", "false")):
         e.send(f"setoption name {name} value {value}")
     full = uci_nodes(e, [])
-    weak = uci_nodes(e, [("UCI_Elo", "1000"), ("UCI_LimitStrength", "true")])
+    # A weak search overlooks root moves drawn from a generator seeded by
+    # the clock, and now and then the moves left end it early: the largest of
+    # three searches stands for a level.
+    weak = max(uci_nodes(e, [("UCI_Elo", "1000"), ("UCI_LimitStrength", "true")]) for _ in range(3))
     assert weak * 20 < full, f"limited to 1000: {weak} nodes, full strength {full}"
     again = uci_nodes(e, [("UCI_LimitStrength", "false")])
     assert again > weak * 20, f"back to full strength: {again} nodes, limited {weak}"
     # The Elo set while limited takes effect at once; the handshake then shows it.
-    middle = uci_nodes(e, [("UCI_LimitStrength", "true"), ("UCI_Elo", "1500")])
+    middle = max(uci_nodes(e, [("UCI_LimitStrength", "true"), ("UCI_Elo", "1500")]) for _ in range(3))
     assert weak < middle < full, (weak, middle, full)
     for text, answer in (("setoption name UCI_Elo value strong", "info string UCI_Elo needs a number"),
                          ("setoption name UCI_LimitStrength value 1", "info string UCI_LimitStrength needs")):
