@@ -7,7 +7,10 @@
 namespace tamsin {
 
 struct HelperPool::Helper {
-  Helper(TranspositionTable& table, int index) : worker(table), index(index) {}
+  // `generation`: the pool's searches so far, none of them this helper's to
+  // run; it waits for the next.
+  Helper(TranspositionTable& table, int index, uint64_t generation)
+      : worker(table), index(index), seen_generation(generation) {}
 
   Worker worker;
   int index;
@@ -16,7 +19,7 @@ struct HelperPool::Helper {
   int32_t root_to[MOVE_STORE_SIZE + 1] = {};
   int root_count = 0;
   std::atomic<int64_t> nodes{0};
-  uint64_t seen_generation = 0;
+  uint64_t seen_generation;
   std::thread thread;
 };
 
@@ -43,9 +46,7 @@ bool HelperPool::set_threads(int threads) {
   end_threads();
   searches_begun_.store(0, std::memory_order_relaxed);
   for (int i = 1; i < threads; ++i) {
-    auto h = std::make_unique<Helper>(table_, i);
-    // Earlier searches are not this helper's to run: it waits for the next.
-    h->seen_generation = generation_;
+    auto h = std::make_unique<Helper>(table_, i, generation_);
     Worker& w = h->worker;
     Helper* self = h.get();
     // A helper hears the stop and tells its node count at its poll; its

@@ -125,9 +125,9 @@ PositionCommand parse_position(const std::vector<std::string_view>& args) {
   return cmd;
 }
 
-bool GoCommand::unlimited() const {
-  return !infinite && wtime < 0 && btime < 0 && move_time < 0 && depth <= 0 && nodes <= 0 && mate <= 0;
-}
+bool GoCommand::limited_without_clocks() const { return move_time >= 0 || depth > 0 || nodes > 0 || mate > 0; }
+
+bool GoCommand::unlimited() const { return !infinite && wtime < 0 && btime < 0 && !limited_without_clocks(); }
 
 GoCommand parse_go(const std::vector<std::string_view>& args) {
   GoCommand go;

@@ -39,6 +39,8 @@ struct GoCommand {
   bool infinite = false;
   bool ponder = false;
   std::vector<std::string> search_moves;
+  // A limit other than the clocks: a move time, a depth, nodes or a mate.
+  bool limited_without_clocks() const;
   // No limit given: a bare "go" searches as "go infinite".
   bool unlimited() const;
 };

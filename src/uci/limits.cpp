@@ -14,8 +14,7 @@ GoLimits go_limits(const GoCommand& go, const rules::Position& pos, int64_t over
     limits.time_left_ms = clock;
     limits.increment_ms = std::max<int64_t>(0, white ? go.winc : go.binc);
     limits.moves_to_go = go.moves_to_go;
-  } else if ((white ? go.btime : go.wtime) >= 0 && !go.infinite && go.move_time < 0 && go.depth <= 0 &&
-             go.nodes <= 0 && go.mate <= 0) {
+  } else if ((white ? go.btime : go.wtime) >= 0 && !go.infinite && !go.limited_without_clocks()) {
     // A clock for the other side only, and nothing else that ends the
     // search: an empty clock, so the engine answers at once instead of
     // searching until a stop that a timed game never sends.
